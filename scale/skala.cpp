@@ -1,0 +1,1 @@
+#include "scale/skala.h"
