@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole suite twice: in the release configuration and
+# under AddressSanitizer + UndefinedBehaviorSanitizer. A PulseAudio server with a
+# null sink runs for the loopback tests. Ends with CTest's summary line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+bash scripts/setup.sh
+
+pulse_env=$(mktemp)
+trap 'bash "$root/scripts/pulseaudio-stop.sh" "$pulse_env" >/dev/null 2>&1 || true; rm -f "$pulse_env"' EXIT
+bash scripts/pulseaudio-start.sh "$pulse_env"
+# shellcheck disable=SC1090
+source "$pulse_env"
+export ZERDAK_REQUIRE_PULSE=1
+
+jobs=$(nproc)
+
+echo "== release build"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs" >/dev/null
+echo "== release tests"
+ctest --preset release -j"$jobs"
+
+echo "== ASan+UBSan build"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs" >/dev/null
+echo "== ASan+UBSan tests"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+ctest --preset asan -j"$jobs"
