@@ -23,7 +23,8 @@ class TBitmap {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // Resizing reallocates the pixels (zero-filled) and invalidates row addresses.
+  // Resizing reallocates the pixels (zero-filled) and invalidates row addresses;
+  // setting the size it already has changes nothing. Negative sizes count as 0.
   void SetWidth(int width);
   void SetHeight(int height);
   void SetSize(int width, int height);
@@ -34,6 +35,7 @@ class TBitmap {
   int BytesPerLine() const { return width_; }
 
   // Loads `count` entries starting at entry `first`; returns how many were set.
+  // Entries past 255 are dropped; a null table or `first` outside 0..255 sets none.
   int SetColorTable(int first, int count, const TPaletteEntry* entries);
   const std::array<TPaletteEntry, 256>& ColorTable() const { return palette_; }
   // The colour-table index nearest to an RGB colour (squared distance; lowest index on ties).

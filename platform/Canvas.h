@@ -2,9 +2,15 @@
 // written for: lines that leave out their end point, text that moves the pen,
 // turned text, rectangles with exclusive right and bottom edges.
 //
+// Every pixel is written by this class itself (no antialiasing anywhere), so a
+// drawing gives the same pixels on an RGB image and, through the colour table,
+// on an 8-bit bitmap. Everything is clipped to the target.
+//
 // All methods are called on the GUI thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/Graphics.h"
@@ -43,7 +49,8 @@ struct TFont {
 
 class TCanvas {
  public:
-  // A canvas over an RGB image (Format_RGB32 or ARGB32), which must outlive it.
+  // A canvas over an RGB image (Format_RGB32, ARGB32 or ARGB32_Premultiplied;
+  // other formats work, slower), which must outlive it. Pixels are written opaque.
   explicit TCanvas(QImage* target);
   // A canvas over an 8-bit bitmap: colours land on the nearest colour-table entry.
   explicit TCanvas(TBitmap* target);
@@ -58,26 +65,49 @@ class TCanvas {
 
   void MoveTo(int x, int y);
   // A line from the pen position to (x, y); the end point itself is not drawn.
-  // The pen then stands at (x, y).
+  // The pen then stands at (x, y). A pen of width 1 gives the exact Bresenham
+  // pixels; a wider pen gives a band of that width with flat ends that stops one
+  // pixel before (x, y) along the line's main direction.
   void LineTo(int x, int y);
   // Outline in the pen colour (one pixel wide), interior filled with the brush
-  // unless the brush is clear. Right and bottom edges are exclusive.
+  // unless the brush is clear. Right and bottom edges are exclusive. Corners given
+  // in either order are sorted first; an empty rectangle draws nothing.
   void Rectangle(int x1, int y1, int x2, int y2);
   // Text with its top-left corner at (x, y) in the current font; the text cell
-  // is filled with the brush colour unless the brush is clear. Afterwards the
-  // pen stands at (x + TextWidth(text), y). With Font.Escapement 900 the text
-  // runs upward from (x, y), glyph tops facing left, and the pen still moves by
-  // the text width to the right.
+  // (TextWidth x TextHeight) is filled with the brush colour unless the brush is
+  // clear. Afterwards the pen stands at (x + TextWidth(text), y). With
+  // Font.Escapement 900 the text runs upward from (x, y), glyph tops facing
+  // left: the upright pixel (u, v) of the cell lands on (x + v, y - u), so the
+  // cell covers columns x .. x + TextHeight - 1 and rows y - TextWidth + 1 .. y;
+  // the pen still moves by the text width to the right. Other escapements turn
+  // the text about (x, y) by that angle counter-clockwise.
   void TextOut(int x, int y, const std::string& text);
+  // Width (advance) and height (ascent + descent) of the text in the current font.
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
-  // Copies the bitmap with its top-left corner at (x, y).
+  // Copies the bitmap through its colour table with its top-left corner at (x, y).
   void Draw(int x, int y, const TBitmap& bitmap);
 
   // Called after every drawing operation; the paint box uses it to show changes.
   virtual void Changed() {}
 
+  // The target's size (0 x 0 for a null image or an empty bitmap).
+  int TargetWidth() const;
+  int TargetHeight() const;
+
  private:
+  struct FontCache;
+  // A colour resolved for the target: the RGB value and the colour-table index.
+  struct Ink {
+    uint32_t rgb = 0;
+    uint8_t index = 0;
+  };
+  Ink MakeInk(TColor color) const;
+  void PutPixel(long long x, long long y, const Ink& ink);  // clipped
+  // Fills the box with inclusive corners (x0, y0) .. (x1, y1), clipped.
+  void FillBox(int x0, int y0, int x1, int y1, const Ink& ink);
+
   QImage* image_ = nullptr;
   TBitmap* bitmap_ = nullptr;
+  std::unique_ptr<FontCache> fonts_;
 };

@@ -1,1 +1,70 @@
-// placeholder
+#include "platform/PaintBox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/QtConvert.h"
+
+// The paint box's canvas: every drawing schedules one update of the widget, so a
+// burst of drawing reaches the screen with a single copy.
+class TPaintBox::BoxCanvas : public TCanvas {
+ public:
+  BoxCanvas(QImage* picture, TPaintBox* box) : TCanvas(picture), box_(box) {}
+  void Changed() override { box_->update(); }
+
+ private:
+  TPaintBox* box_;
+};
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+  // paintEvent covers every pixel from the picture, so Qt need not erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  canvas_ = std::make_unique<BoxCanvas>(&picture_, this);
+  FitPicture();
+}
+
+TPaintBox::~TPaintBox() = default;
+
+void TPaintBox::FitPicture() {
+  const QSize wanted = size().expandedTo(QSize(0, 0));
+  if (picture_.size() == wanted && !picture_.isNull()) return;
+  if (wanted.isEmpty()) {
+    picture_ = QImage();
+    return;
+  }
+  picture_ = QImage(wanted, QImage::Format_RGB32);
+  picture_.fill(ToQRgb(Color));
+}
+
+TCanvas& TPaintBox::Canvas() {
+  FitPicture();
+  return *canvas_;
+}
+
+void TPaintBox::Repaint() {
+  FitPicture();
+  canvas_->Font = Font;
+  canvas_->Brush.Color = Color;
+  canvas_->Brush.Style = TBrushStyle::bsSolid;
+  picture_.fill(ToQRgb(Color));
+  if (OnPaint) OnPaint(this);
+  repaint();
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event) {
+  FitPicture();
+  QPainter painter(this);
+  const QRect area = event->rect() & picture_.rect();
+  if (!area.isEmpty()) painter.drawImage(area, picture_, area);
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitPicture();
+  Repaint();
+}
+
+void TPaintBox::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Repaint();
+}

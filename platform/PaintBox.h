@@ -19,20 +19,30 @@ class TPaintBox : public QWidget {
   explicit TPaintBox(QWidget* parent = nullptr);
   ~TPaintBox() override;
 
+  // The canvas over the retained picture; the picture follows the widget's size.
   TCanvas& Canvas();
   TColor Color = clWhite;
+  // The font the canvas gets at the start of every Repaint.
+  TFont Font;
   std::function<void(QObject* sender)> OnPaint;
 
-  // Erases the picture, runs OnPaint and shows the result at once.
+  // Sets the canvas font to Font and its brush to solid Color, erases the
+  // picture to Color, runs OnPaint and shows the result at once.
   void Repaint();
-  // The retained picture, as it would be on the screen.
+  // The retained picture, as it would be on the screen (RGB32, the widget's size).
   const QImage& Picture() const { return picture_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  class BoxCanvas;
+  // Reallocates the picture when the widget's size has changed (a hidden widget
+  // gets its resize event only when shown).
+  void FitPicture();
+
   QImage picture_;
   std::unique_ptr<TCanvas> canvas_;
 };
