@@ -1,0 +1,393 @@
+// The trace plot: grid, zero lines and both traces written straight into the
+// 8-bit rows of the plot bitmap with AND masks, the trigger search on the left
+// channel, the trigger label, and one copy of the bitmap onto the paint box.
+//
+// Pixel values combine by AND: with the colour table built in FormCreate the
+// high nibble is a red level and the low nibble a blue level, so overlapping
+// elements mix like inks whatever the order in which they are drawn.
+#include <QCheckBox>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "app/Main.h"
+
+namespace {
+
+constexpr long double kTimeRangeMs = 92.8L;
+constexpr float kNoTrigger = -999.0f;
+constexpr TColor kBackgroundColor = 0xF7F7F7;  // palette index 255
+constexpr int kSamples = 4096;
+constexpr int kLastSample = kSamples - 1;
+constexpr long double kFramesPerMs = 44.1L;
+
+constexpr uint8_t kGridMask = 0xEE;
+constexpr uint8_t kZeroLineMask = 0xAA;
+constexpr uint8_t kLeftMask = 0x0F;
+constexpr uint8_t kLeftCornerMask = 0xDF;
+constexpr uint8_t kRightMask = 0xF0;
+constexpr uint8_t kRightCornerMask = 0xFD;
+
+// Rounds to the nearest integer, halves to the even neighbour. False when the
+// value is not finite or its rounded value does not fit a 32-bit integer.
+bool RoundToInt32(long double value, int64_t& result) {
+  if (!std::isfinite(value)) return false;
+  const long double rounded = std::nearbyintl(value);
+  if (rounded < static_cast<long double>(std::numeric_limits<int32_t>::min()) ||
+      rounded > static_cast<long double>(std::numeric_limits<int32_t>::max())) {
+    return false;
+  }
+  result = static_cast<int64_t>(rounded);
+  return true;
+}
+
+// The row of a sample: Round(100 - sample). 100 - s is exact in double for every
+// float s whose row can be a half-integer, so double gives the same row as wider
+// arithmetic. False for NaN, infinities and rows beyond 32 bits.
+inline bool SampleRow(float sample, int64_t& row) {
+  const double value = 100.0 - static_cast<double>(sample);
+  if (!(std::fabs(value) < 2147483647.0)) return false;
+  // Adding and removing 1.5 * 2^52 rounds to an integer, ties to even.
+  constexpr double kMagic = 6755399441055744.0;
+  row = static_cast<int64_t>((value + kMagic) - kMagic);
+  return true;
+}
+
+// The column of point i: Round(i * W / 4095). 4095 is odd, so the quotient is
+// never a tie and integer rounding gives the exact nearest column.
+inline int64_t PointColumn(int64_t i, int64_t w) {
+  return (2 * i * w + kLastSample) / (2 * kLastSample);
+}
+
+// Round(sqrt(dx^2 + dy^2)). The root of an integer is never a half-integer, so
+// the length is m + 1 exactly when n > m^2 + m, m the integer root.
+int64_t SegmentLength(int64_t dx, int64_t dy) {
+  constexpr int64_t kExact = int64_t{1} << 30;
+  if (std::llabs(dx) < kExact && std::llabs(dy) < kExact) {
+    const int64_t n = dx * dx + dy * dy;
+    int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (m * m > n) --m;
+    while ((m + 1) * (m + 1) <= n) ++m;
+    return n > m * m + m ? m + 1 : m;
+  }
+  const long double ldx = static_cast<long double>(dx);
+  const long double ldy = static_cast<long double>(dy);
+  return static_cast<int64_t>(std::nearbyintl(std::sqrt(ldx * ldx + ldy * ldy)));
+}
+
+struct Plot {
+  int64_t w = 0;
+  int64_t h = 0;
+  uint8_t* const* rows = nullptr;
+
+  // Strictly inside the black frame.
+  bool Inside(int64_t x, int64_t y) const { return 0 < x && x < w - 1 && 0 < y && y < h - 1; }
+
+  void And(int64_t x, int64_t y, uint8_t mask) const { rows[y][x] &= mask; }
+
+  // A point: a cross of five pixels and the four corners around it. Only called
+  // for points inside the frame, so all nine pixels lie in the bitmap.
+  void Point(int64_t x, int64_t y, uint8_t cross, uint8_t corner) const {
+    uint8_t* above = rows[y - 1] + x;
+    uint8_t* row = rows[y] + x;
+    uint8_t* below = rows[y + 1] + x;
+    above[-1] &= corner;
+    above[0] &= cross;
+    above[1] &= corner;
+    row[-1] &= cross;
+    row[0] &= cross;
+    row[1] &= cross;
+    below[-1] &= corner;
+    below[0] &= cross;
+    below[1] &= corner;
+  }
+
+  void Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) const;
+};
+
+// Floor division with remainder 0 <= r < d (d > 0).
+inline void FloorDivide(__int128 n, int64_t d, int64_t& q, int64_t& r) {
+  __int128 quotient = n / d;
+  __int128 remainder = n % d;
+  if (remainder < 0) {
+    remainder += d;
+    quotient -= 1;
+  }
+  q = static_cast<int64_t>(quotient);
+  r = static_cast<int64_t>(remainder);
+}
+
+// One coordinate of the steps k of a segment: start + Round(k * delta / length),
+// halves to even, kept as a quotient and remainder that each step moves on.
+struct Stepper {
+  int64_t start, delta, length, q = 0, r = 0;
+
+  void Seek(int64_t k) { FloorDivide(static_cast<__int128>(k) * delta, length, q, r); }
+  // |delta| <= length, so one step moves the quotient by at most one.
+  void Next() {
+    r += delta;
+    if (r >= length) {
+      r -= length;
+      ++q;
+    } else if (r < 0) {
+      r += length;
+      --q;
+    }
+  }
+  int64_t Value() const {
+    const int64_t twice = 2 * r;
+    return start + q + ((twice > length || (twice == length && (q & 1))) ? 1 : 0);
+  }
+};
+
+// The steps k of 1..length-1 for which start + Round(k * delta / length) may lie
+// in lo..hi; a superset, every pixel is still checked.
+void NarrowSteps(int64_t start, int64_t delta, int64_t length, int64_t lo, int64_t hi,
+                 int64_t& kmin, int64_t& kmax) {
+  if (delta == 0) {
+    if (start < lo || start > hi) kmax = kmin - 1;
+    return;
+  }
+  const long double scale = static_cast<long double>(length) / static_cast<long double>(delta);
+  long double a = (static_cast<long double>(lo - start) - 0.5L) * scale;
+  long double b = (static_cast<long double>(hi - start) + 0.5L) * scale;
+  if (a > b) std::swap(a, b);
+  // Clamped before conversion, so that no far-off bound overflows an integer.
+  const long double first = std::clamp(std::floor(a) - 1, static_cast<long double>(kmin),
+                                       static_cast<long double>(kmax) + 1);
+  const long double last = std::clamp(std::ceil(b) + 1, static_cast<long double>(kmin) - 1,
+                                      static_cast<long double>(kmax));
+  kmin = static_cast<int64_t>(first);
+  kmax = static_cast<int64_t>(last);
+}
+
+void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) const {
+  if (w < 3 || h < 3) return;  // no pixel inside the frame
+  // Both ends beyond the same edge: nothing of it can be inside.
+  if ((y < 0 && py < 0) || (y > h && py > h) || (x < 0 && px < 0) || (x > w && px > w)) return;
+  const int64_t dx = x - px;
+  const int64_t dy = y - py;
+  const int64_t length = SegmentLength(dx, dy);
+  if (length < 2) return;
+  Stepper sx{px, dx, length};
+  Stepper sy{py, dy, length};
+  if (Inside(px, py) && Inside(x, y)) {
+    // Every step lies between the two ends, so inside as well.
+    for (int64_t k = 1; k < length; ++k) {
+      sx.Next();
+      sy.Next();
+      And(sx.Value(), sy.Value(), mask);
+    }
+    return;
+  }
+  int64_t kmin = 1;
+  int64_t kmax = length - 1;
+  NarrowSteps(px, dx, length, 1, w - 2, kmin, kmax);
+  NarrowSteps(py, dy, length, 1, h - 2, kmin, kmax);
+  if (kmin > kmax) return;
+  if (kmin > 1) {
+    sx.Seek(kmin - 1);
+    sy.Seek(kmin - 1);
+  }
+  for (int64_t k = kmin; k <= kmax; ++k) {
+    sx.Next();
+    sy.Next();
+    const int64_t cx = sx.Value();
+    const int64_t cy = sy.Value();
+    if (Inside(cx, cy)) And(cx, cy, mask);
+  }
+}
+
+// Digits of a non-negative integer given as a digit string followed by `zeros`
+// zeros, written with exactly two decimals.
+std::string WithTwoDecimals(std::string digits, int64_t zeros, const std::string& point) {
+  digits.append(static_cast<size_t>(zeros), '0');
+  const size_t nonZero = digits.find_first_not_of('0');
+  digits = nonZero == std::string::npos ? std::string("0") : digits.substr(nonZero);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return digits.substr(0, digits.size() - 2) + point + digits.substr(digits.size() - 2);
+}
+
+}  // namespace
+
+std::string FormatTriggerMs(long double value, const std::string& point) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  const bool negative = value < 0;
+  const long double magnitude = std::fabs(value);
+  if (magnitude == 0) return WithTwoDecimals("0", 0, point);
+
+  // The decimal digits of the magnitude: 0.d1 d2 d3 ... times 10^(exponent + 1).
+  char text[80];
+  std::snprintf(text, sizeof text, "%.40Le", magnitude);
+  std::string digits;
+  const char* p = text;
+  for (; *p && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  }
+  const int64_t exponent = *p == 'e' ? std::strtoll(p + 1, nullptr, 10) : 0;
+
+  // At most four significant digits and at most two decimals, rounded half away
+  // from zero on the decimal digits.
+  const int64_t keep = std::min<int64_t>(4, exponent + 3);
+  if (keep < 0) return WithTwoDecimals("0", 0, point);
+  std::string kept = digits.substr(0, static_cast<size_t>(keep));
+  if (digits[static_cast<size_t>(keep)] >= '5') {
+    size_t pos = kept.size();
+    while (pos > 0 && kept[pos - 1] == '9') kept[--pos] = '0';
+    if (pos == 0) {
+      kept.insert(0, "1");
+    } else {
+      kept[pos - 1]++;
+    }
+  }
+  if (kept.empty()) kept = "0";
+  // kept counts units of 10^(exponent + 1 - keep), that is hundredths times
+  // 10^(exponent + 3 - keep).
+  const std::string body = WithTwoDecimals(kept, exponent + 3 - keep, point);
+  const bool zero = body.find_first_of("123456789") == std::string::npos;
+  return (negative && !zero ? "-" : "") + body;
+}
+
+std::string TForm1::TriggerLabelText() const {
+  const std::string point = QLocale().decimalPoint().toStdString();
+  const long double relative =
+      static_cast<long double>(TriggerTime) - static_cast<long double>(ZeroOffset);
+  return "Trigger: " + FormatTriggerMs(relative, point) + " ms";
+}
+
+void TForm1::PaintBox1Paint(QObject* /*Sender*/) {
+  TimeScale->Draw();
+  AmplitudeScale->Draw();
+  paintData();
+}
+
+void TForm1::paintData() {
+  RenderPlot();
+  CopyPlotToScreen();
+}
+
+void TForm1::CopyPlotToScreen() {
+  PaintBox1->Canvas().Draw(49, 4, *PlotBitmap);
+}
+
+void TForm1::RenderPlot() {
+  TBitmap& bitmap = *PlotBitmap;
+  Plot plot;
+  plot.w = std::max(bitmap.Width(), 0);
+  // Rows beyond the row table cannot be addressed (the bitmap is far smaller).
+  plot.h = std::clamp(bitmap.Height(), 0, static_cast<int>(PlotRows.size()));
+  plot.rows = PlotRows.data();
+  const int64_t w = plot.w;
+  const int64_t h = plot.h;
+
+  // Background and black frame.
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Pen.Color = clBlack;
+  canvas.Brush.Color = kBackgroundColor;
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  canvas.Rectangle(0, 0, bitmap.Width(), bitmap.Height());
+
+  TriggerTime = kNoTrigger;
+
+  // Vertical grid lines at the time scale's major ticks. A column outside the
+  // bitmap (the tick at the very end of the range gives column W) is dropped.
+  const long double timeStep = TimeScale->MajorStep;
+  for (int64_t i = 0; i <= TimeScale->MajorLast && std::isfinite(timeStep); ++i) {
+    int64_t c = 0;
+    if (!RoundToInt32(i * timeStep + TimeScale->MajorStart, c)) continue;
+    c += 1;
+    // Ticks are evenly spaced: once past an edge in the direction they run, the
+    // rest lie beyond it too.
+    if ((c >= w && timeStep >= 0) || (c < 0 && timeStep <= 0)) break;
+    if (c < 0 || c >= w) continue;
+    for (int64_t r = 1; r <= h - 2; ++r) plot.And(c, r, kGridMask);
+  }
+
+  // Horizontal grid lines at the amplitude scale's major ticks, counted upwards
+  // from the bottom; the rows next to the frame are left out.
+  const long double amplitudeStep = AmplitudeScale->MajorStep;
+  for (int64_t i = 0; i <= AmplitudeScale->MajorLast && std::isfinite(amplitudeStep); ++i) {
+    int64_t d = 0;
+    if (!RoundToInt32(i * amplitudeStep + AmplitudeScale->MajorStart, d)) continue;
+    const int64_t r = h - 2 - d;
+    if ((r <= 1 && amplitudeStep >= 0) || (r >= h - 2 && amplitudeStep <= 0)) break;
+    if (1 < r && r < h - 2) {
+      for (int64_t c = 1; c <= w - 2; ++c) plot.And(c, r, kGridMask);
+    }
+  }
+
+  // Zero line of the amplitude, only while that scale is shown.
+  if (AmplitudeScale->Visible) {
+    const long double min = AmplitudeScale->ValueMin;
+    const long double max = AmplitudeScale->ValueMax;
+    int64_t d = 0;
+    if (max != min && RoundToInt32((0 - min) / (max - min) * (h - 1) + 1, d)) {
+      const int64_t r = h - d;
+      if (1 < r && r < h - 2) {
+        for (int64_t c = 1; c <= w - 2; ++c) plot.And(c, r, kZeroLineMask);
+      }
+    }
+  }
+
+  // Zero line of the time, whether or not that scale is shown. While the range
+  // starts at 0 it falls on column 1 and is left out.
+  {
+    const long double min = TimeScale->ValueMin;
+    const long double max = TimeScale->ValueMax;
+    int64_t c = 0;
+    if (max != min && RoundToInt32((0 - min) / (max - min) * (w - 1) + 1, c) && 1 < c &&
+        c < w - 2) {
+      for (int64_t r = 1; r <= h - 2; ++r) plot.And(c, r, kZeroLineMask);
+    }
+  }
+
+  // Traces, points and the trigger. A sample that is not a finite number, or
+  // lies too far out to have a row, counts as a point outside the plot with no
+  // segment to or from it.
+  const bool showRight = CheckBoxMicR->isChecked();
+  const double threshold = TriggerThreshold;
+  int64_t px = 0;
+  int64_t pyL = 0;
+  int64_t pyR = 0;
+  bool previousL = false;
+  bool previousR = false;
+  for (int i = 0; i < kSamples; ++i) {
+    const int64_t x = PointColumn(i, w);
+    int64_t yL = 0;
+    int64_t yR = 0;
+    const bool validL = SampleRow(LeftSamples[i], yL);
+    const bool validR = showRight && SampleRow(RightSamples[i], yR);
+
+    if (static_cast<double>(LeftSamples[i]) > threshold && TriggerTime == kNoTrigger) {
+      TriggerTime = static_cast<float>(i / kFramesPerMs);
+    }
+
+    if (i > 0) {
+      if (validL && previousL) plot.Segment(px, pyL, x, yL, kLeftMask);
+      if (validR && previousR) plot.Segment(px, pyR, x, yR, kRightMask);
+    }
+    if (validL && plot.Inside(x, yL)) plot.Point(x, yL, kLeftMask, kLeftCornerMask);
+    if (validR && plot.Inside(x, yR)) plot.Point(x, yR, kRightMask, kRightCornerMask);
+
+    px = x;
+    pyL = yL;
+    pyR = yR;
+    previousL = validL;
+    previousR = validR;
+  }
+
+  // The trigger time, placed at the trigger itself, on the background colour in
+  // the canvas's own font.
+  if (TriggerTime != kNoTrigger) {
+    int64_t x = 0;
+    if (RoundToInt32(w * static_cast<long double>(TriggerTime) / kTimeRangeMs + 0.5L, x)) {
+      canvas.TextOut(static_cast<int>(x + 5), 185, TriggerLabelText());
+    }
+  }
+}
