@@ -11,11 +11,11 @@
 namespace wave::bench {
 
 struct Settings {
-  double left = 0.10;   // metres from the loudspeaker to the left microphone
-  double right = 0.60;  // metres to the right microphone
-  double temp = 20.0;   // air temperature in degrees Celsius
-  int latency = 0;      // converter latency in frames
-  double noise = 0.001; // white-noise level, fraction of full scale (RMS)
+  double left = 0.10;    // metres from the loudspeaker to the left microphone
+  double right = 0.60;   // metres to the right microphone
+  double temp = 20.0;    // air temperature in degrees Celsius
+  int latency = 0;       // converter latency in frames
+  double noise = 0.001;  // white-noise level, fraction of full scale (RMS)
 };
 
 // Parses "left=0.10,right=0.60,temp=20,latency=0,noise=0.001" (any subset, any

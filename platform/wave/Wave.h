@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <cstdint>
+#include <string>
 
 class QObject;
 
@@ -90,7 +91,7 @@ class WaveEvent : public QEvent {
   WaveEvent(int message, void* device, WAVEHDR* header)
       : QEvent(EventType(message)), message_(message), device_(device), header_(header) {}
   int Message() const { return message_; }
-  void* Device() const { return device_; }    // the handle the notification belongs to
+  void* Device() const { return device_; }     // the handle the notification belongs to
   WAVEHDR* Header() const { return header_; }  // the returned buffer (done/data only)
 
  private:
@@ -125,8 +126,8 @@ uint32_t waveOutGetNumDevs();
 
 // As waveOutOpen, with MM_WIM_OPEN, MM_WIM_DATA (one per added buffer, in add
 // order, dwBytesRecorded set) and MM_WIM_CLOSE.
-MMRESULT waveInOpen(HWAVEIN* handle, uint32_t device, const WAVEFORMATEX* format,
-                    QObject* callback, uintptr_t instance, uint32_t flags);
+MMRESULT waveInOpen(HWAVEIN* handle, uint32_t device, const WAVEFORMATEX* format, QObject* callback,
+                    uintptr_t instance, uint32_t flags);
 MMRESULT waveInPrepareHeader(HWAVEIN handle, WAVEHDR* header, uint32_t size);
 MMRESULT waveInUnprepareHeader(HWAVEIN handle, WAVEHDR* header, uint32_t size);
 MMRESULT waveInAddBuffer(HWAVEIN handle, WAVEHDR* header, uint32_t size);
@@ -137,6 +138,17 @@ MMRESULT waveInClose(HWAVEIN handle);
 MMRESULT waveInGetErrorTextA(MMRESULT code, char* text, uint32_t size);
 uint32_t waveInGetNumDevs();
 
+// ---- Device statistics ------------------------------------------------------------
+
+struct DeviceStats {
+  uint64_t frames = 0;         // frames the device has run through since it was opened
+  uint64_t droppedFrames = 0;  // input: frames recorded while no buffer was queued (overruns)
+  uint64_t silentFrames = 0;   // output: frames played as silence for want of a buffer
+  uint64_t xruns = 0;          // over- and underflows reported by the sound system
+};
+MMRESULT waveOutGetStats(HWAVEOUT handle, DeviceStats* stats);
+MMRESULT waveInGetStats(HWAVEIN handle, DeviceStats* stats);
+
 // ---- Backend choice ---------------------------------------------------------------
 
 enum class Backend { PortAudio, Bench, Fault };
@@ -146,5 +158,9 @@ enum class Backend { PortAudio, Bench, Fault };
 // (returns false) while any device is open.
 Backend CurrentBackend();
 bool SelectBackend(Backend backend);
+// The backend named by ZERDAK_AUDIO ("portaudio" when unset). An unknown name is
+// refused: returns false with `error` naming it (CurrentBackend then uses
+// PortAudio).
+bool BackendFromEnvironment(Backend* backend, std::string* error);
 
 }  // namespace wave

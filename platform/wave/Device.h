@@ -1,0 +1,141 @@
+// Internal: the object behind every wave handle, and the interface each backend
+// (PortAudio, bench) implements. Not for use outside platform/wave.
+#pragma once
+
+#include <QPointer>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/wave/Fault.h"
+#include "platform/wave/SpscRing.h"
+#include "platform/wave/Wave.h"
+
+class QObject;
+class QSocketNotifier;
+
+namespace wave::detail {
+
+constexpr std::size_t kMaxQueued = 64;  // buffers one device can hold at once
+
+class Device;
+
+// What a backend does for the common layer. All calls on the GUI thread.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual uint32_t NumDevs(bool output) = 0;
+  // Attaches `device` (format already checked for PCM consistency) to device
+  // number `number` (WAVE_MAPPER for the default).
+  virtual MMRESULT Open(Device& device, uint32_t number) = 0;
+  // A header of `device` has been prepared (the first one tells the buffer size).
+  virtual MMRESULT Prepared(Device&, const WAVEHDR&) { return MMSYSERR_NOERROR; }
+  // Output: a buffer is about to be queued. Input: recording is about to start.
+  virtual MMRESULT Activate(Device&) { return MMSYSERR_NOERROR; }
+  // Detaches `device`; afterwards no device thread touches it any more.
+  virtual void Close(Device& device) = 0;
+};
+
+class Device {
+ public:
+  Device(bool output, const WAVEFORMATEX& format, QObject* callback, Engine* engine);
+  virtual ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  // ---- Device thread ----
+  // Fills `frames` frames of `out` from the queued buffers, silence where there
+  // are none (or while paused or halted). Returns how many leading frames count
+  // as played: `frames`, unless the queue ran dry, then the frames before that.
+  uint32_t Render(uint8_t* out, uint32_t frames);
+  // Records `frames` frames of `in` into the queued buffers (only after start).
+  void Capture(const uint8_t* in, uint32_t frames);
+  // Counts an over- or underflow reported by the sound system.
+  void CountXrun() { xruns_.fetch_add(1, std::memory_order_relaxed); }
+
+  // ---- GUI thread ----
+  bool StartNotifier();  // eventfd and its socket notifier; false when that fails
+  void Post(int message, WAVEHDR* header);
+  // Turns finished buffers into notifications. Returns how many.
+  int DrainDone();
+  // Stops the device thread's use of the queue, gives back every buffer (in
+  // order, with notifications) and lets the device thread go on. Input stops.
+  void ReturnAll();
+  MMRESULT Queue(WAVEHDR* header);  // hands a checked header to the device thread
+  size_t QueuedCount() const { return queuedCount_; }
+  void SetPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
+  void SetStarted(bool started) { started_.store(started, std::memory_order_release); }
+  bool Started() const { return started_.load(std::memory_order_acquire); }
+  void Stats(DeviceStats* stats) const;
+
+  bool IsOutput() const { return output_; }
+  const WAVEFORMATEX& Format() const { return format_; }
+  uint32_t BlockAlign() const { return format_.nBlockAlign; }
+  Engine* GetEngine() const { return engine_; }
+  int OutMessage() const { return output_ ? MM_WOM_DONE : MM_WIM_DATA; }
+
+  bool gone = false;               // GUI thread: the device vanished (fault device)
+  uint32_t firstBufferFrames = 0;  // GUI thread: frames of the first prepared header
+  int64_t clock = 0;               // the backend's own position of this device
+  void* backendData = nullptr;     // owned by the backend (freed in Engine::Close)
+
+ private:
+  void Halt();
+  void Resume();
+  void Signal();
+
+  const bool output_;
+  const WAVEFORMATEX format_;
+  QPointer<QObject> callback_;
+  Engine* const engine_;
+
+  SpscRing<WAVEHDR*, kMaxQueued> submitted_;  // GUI -> device thread
+  SpscRing<WAVEHDR*, kMaxQueued> done_;       // device thread -> GUI
+  int eventFd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+
+  // GUI thread: every buffer handed over and not yet given back, in order.
+  WAVEHDR* queued_[kMaxQueued] = {};
+  size_t queuedHead_ = 0;
+  size_t queuedCount_ = 0;
+
+  // Device thread (the GUI thread only while halted).
+  WAVEHDR* current_ = nullptr;
+  uint32_t position_ = 0;  // bytes of current_ played or recorded
+
+  std::atomic<bool> halt_{false};
+  std::atomic<bool> active_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> started_{false};
+  std::atomic<uint64_t> frames_{0};
+  std::atomic<uint64_t> droppedFrames_{0};
+  std::atomic<uint64_t> silentFrames_{0};
+  std::atomic<uint64_t> xruns_{0};
+};
+
+// Backends, created on first use and kept for the whole process.
+Engine* BenchEngine();
+Engine* PortAudioEngine();
+
+// Every live device, for the backends (GUI thread).
+void ForEachDeviceImpl(void (*fn)(Device&, void*), void* context);
+template <typename F>
+void ForEachDevice(F f) {
+  ForEachDeviceImpl([](Device& d, void* c) { (*static_cast<F*>(c))(d); }, &f);
+}
+
+// The fault device's check before an operation: counts the call and answers the
+// planned failure, or MMSYSERR_NOERROR.
+MMRESULT FaultCheck(fault::Op op);
+bool FaultBackendActive();
+
+}  // namespace wave::detail
+
+namespace wave {
+struct OutputDevice : detail::Device {
+  using Device::Device;
+};
+struct InputDevice : detail::Device {
+  using Device::Device;
+};
+}  // namespace wave
