@@ -1,0 +1,2 @@
+# Soak of the streaming components on the bench's manual clock.
+zerdak_add_benchmark(streams_soak SOURCES streams_soak.cpp LIBS zerdak_audio Qt6::Core)
