@@ -42,6 +42,12 @@ TCanvas& TPaintBox::Canvas() {
 }
 
 void TPaintBox::Repaint() {
+  if (repainting_) return;
+  repainting_ = true;
+  struct Guard {  // clears the flag however OnPaint ends
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{repainting_};
   FitPicture();
   canvas_->Font = Font;
   canvas_->Brush.Color = Color;

@@ -27,7 +27,8 @@ class TPaintBox : public QWidget {
   std::function<void(QObject* sender)> OnPaint;
 
   // Sets the canvas font to Font and its brush to solid Color, erases the
-  // picture to Color, runs OnPaint and shows the result at once.
+  // picture to Color, runs OnPaint and shows the result at once. A Repaint asked
+  // for from inside OnPaint is ignored (the paint running already shows it).
   void Repaint();
   // The retained picture, as it would be on the screen (RGB32, the widget's size).
   const QImage& Picture() const { return picture_; }
@@ -45,4 +46,5 @@ class TPaintBox : public QWidget {
 
   QImage picture_;
   std::unique_ptr<TCanvas> canvas_;
+  bool repainting_ = false;
 };

@@ -432,9 +432,10 @@ class CanvasDraw : public testing::Test {
   static void Check(const QImage& image, int x, int y) {
     for (int py = 0; py < image.height(); ++py)
       for (int px = 0; px < image.width(); ++px) {
-        const int c = px - x, r = py - y;
+        const long long c = static_cast<long long>(px) - x, r = static_cast<long long>(py) - y;
         const bool inside = c >= 0 && c < 5 && r >= 0 && r < 4;
-        ASSERT_EQ(image.pixel(px, py), inside ? Colour(40 * r + c) : kWhite) << px << "," << py;
+        ASSERT_EQ(image.pixel(px, py), inside ? Colour(int(40 * r + c)) : kWhite)
+            << px << "," << py;
       }
   }
 };

@@ -51,6 +51,14 @@ TEST(PaintBox, RepaintErasesAndRunsOnPaint) {
   EXPECT_EQ(PixelsOf(picture, kBlack).size(), 120u);
   EXPECT_EQ(PixelsOf(picture, kWhite).size(), 120u * 79u);
 
+  // A Repaint from inside OnPaint does not start the paint over.
+  box.OnPaint = [&](QObject*) {
+    ++paints;
+    box.Repaint();
+  };
+  box.Repaint();
+  EXPECT_EQ(paints, 2);
+
   box.Color = RGB(1, 2, 3);
   box.OnPaint = nullptr;
   box.Repaint();
