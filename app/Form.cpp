@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -16,6 +17,18 @@
 #include "app/Main.h"
 
 namespace {
+
+// Check boxes sized for a narrow 8-point face keep their captions whole in a
+// wider face when the gap between box and caption is as narrow as on the
+// classic look they were laid out for.
+class CompactCheckBoxStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_CheckBoxLabelSpacing) return 2;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 // Picture files from the resources; their grey (191, 191, 191) is see-through.
 QPixmap LoadPicture(const QString& path) {
@@ -180,6 +193,10 @@ void TForm1::BuildControls() {
 
   Button2 =
       MakeWrapButton(this, "Button2", 304, 8, 89, 41, QStringLiteral("&Triggerschwelle bei 20%"));
+
+  auto* checkBoxStyle = new CompactCheckBoxStyle;
+  checkBoxStyle->setParent(this);
+  for (QCheckBox* box : {CheckBoxL, CheckBoxR, CheckBoxMicR}) box->setStyle(checkBoxStyle);
 
   CreateAudioComponents();
 

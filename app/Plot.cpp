@@ -262,6 +262,8 @@ std::string TForm1::TriggerLabelText() const {
 }
 
 void TForm1::PaintBox1Paint(QObject* /*Sender*/) {
+  // The paint box may ask for a paint while the window is still being built.
+  if (!TimeScale || !AmplitudeScale || !PlotBitmap) return;
   TimeScale->Draw();
   AmplitudeScale->Draw();
   paintData();
