@@ -208,6 +208,27 @@ TEST_F(AudioInTest, NotificationsOfAnEarlierOpeningLeaveTheNewStreamAlone) {
   EXPECT_EQ(CountChildren<TCallBackWinIn>(), 1);
 }
 
+TEST_F(AudioInTest, TheLateCloseStepOfAHaltedStreamLeavesOtherDevicesAlone) {
+  InstallOwner();
+  ASSERT_TRUE(In->Launch(&In));
+  Run(1);
+  StateProbe probe([this] { return In->Running || In->IsOpen; });
+  In->NotifyWindow->installEventFilter(&probe);
+  In->HaltNow();
+  TAudioIn* other = new TAudioIn(Owner);
+  Configure(other);
+  ASSERT_TRUE(other->Launch(&other));
+  Pump();
+  EXPECT_EQ(probe.seen, 4 + 1);  // four buffers and the close
+  EXPECT_EQ(probe.flagged, 0);
+  EXPECT_EQ(buffers.size(), 1u);
+  EXPECT_TRUE(other->IsOpen);
+  Run(2);
+  EXPECT_EQ(other->InFlight, 4);
+  EXPECT_EQ(wave::fault::Calls(Op::InAddBuffer), 5 + 4 + 2);
+  other->HaltNow();
+}
+
 TEST_F(AudioInTest, AHaltFromInsideTheEventQueuesNothingMore) {
   InstallOwner();
   ASSERT_TRUE(In->Launch(&In));

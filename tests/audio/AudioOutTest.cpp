@@ -320,6 +320,32 @@ TEST_F(AudioOutTest, NotificationsOfAnEarlierOpeningLeaveTheNewStreamAlone) {
   EXPECT_EQ(CountChildren<TCallBackWinOut>(), 1);
 }
 
+TEST_F(AudioOutTest, TheLateCloseStepOfAHaltedStreamLeavesOtherDevicesAlone) {
+  InstallOwner();
+  ASSERT_TRUE(Out->Launch(&Out));
+  Run(1);
+  // Watches the component between the notifications that the reset gives back.
+  StateProbe probe([this] { return Out->Running || Out->IsOpen; });
+  Out->NotifyWindow->installEventFilter(&probe);
+  Out->HaltNow();
+  // Another component opens a device before the halted stream's notifications
+  // arrive; its handle may well be the address the halted one had.
+  TAudioOut* other = new TAudioOut(Owner);
+  Configure(other);
+  other->SetOnFillBuffer([](void*, int32_t&) { return true; });
+  ASSERT_TRUE(other->Launch(&other));
+  Pump();
+  EXPECT_FALSE(Out->IsOpen);
+  EXPECT_FALSE(Out->Running);
+  EXPECT_EQ(probe.seen, 4 + 1);  // four buffers and the close
+  EXPECT_EQ(probe.flagged, 0);   // never running again, never closed twice
+  EXPECT_TRUE(other->IsOpen);
+  Run(2);
+  EXPECT_EQ(other->ReturnedCount, 2);
+  EXPECT_EQ(other->InFlight, 4);
+  other->HaltNow();
+}
+
 TEST_F(AudioOutTest, AHaltFromInsideTheFillEventQueuesNothingMore) {
   InstallOwner();
   ASSERT_TRUE(Out->Launch(&Out));

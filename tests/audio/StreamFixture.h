@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <functional>
 #include <vector>
 
 #include "audio/AudioIO.h"
@@ -29,6 +30,25 @@ struct NotifyLog {
   TNotifyEvent Stop() {
     return [this](QObject* sender) { stops.push_back(sender); };
   }
+};
+
+// Event filter that evaluates a condition before every wave notification its
+// object receives, and counts the times it held.
+class StateProbe : public QObject {
+ public:
+  explicit StateProbe(std::function<bool()> condition) : condition_(std::move(condition)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() > QEvent::User) {
+      ++seen;
+      if (condition_()) ++flagged;
+    }
+    return false;
+  }
+  int seen = 0;
+  int flagged = 0;
+
+ private:
+  std::function<bool()> condition_;
 };
 
 class StreamTest : public testing::Test {
