@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPolygonF>
 #include <QString>
 #include <QTransform>
 #include <algorithm>
@@ -254,8 +253,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     return;
   }
   QImage picture;
-  QTransform toTarget;  // picture pixel -> target pixel, for turned text
-  int originX = 0;      // target position of picture pixel (0, 0), upright case
+  int originX = 0;  // target position of picture pixel (0, 0), freely turned text
   int originY = 0;
   const bool right = angle % 900 == 0;
   if (right) {
@@ -337,6 +335,17 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   if (c0 < c1 && r0 < r1) {
     const auto& table = bitmap.ColorTable();
     const long long n = c1 - c0;
+    if (bitmap_ == &bitmap) {
+      // A bitmap drawn onto itself: copy the source first so that shifted rows
+      // do not read pixels already overwritten.
+      TBitmap copy;
+      copy.SetSize(bw, bh);
+      copy.SetColorTable(0, 256, table.data());
+      for (int r = 0; r < bh; ++r)
+        std::copy(bitmap.ScanLine(r), bitmap.ScanLine(r) + bw, copy.ScanLine(r));
+      Draw(x, y, copy);
+      return;
+    }
     if (bitmap_) {
       std::array<uint8_t, 256> map{};
       for (int i = 0; i < 256; ++i)

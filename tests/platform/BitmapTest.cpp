@@ -237,4 +237,12 @@ TEST_F(BitmapCanvas, DrawingOneBitmapOnAnotherMapsColours) {
   EXPECT_EQ(Indices(), (std::set<int>{0x00, 0x0F, 0xF0}));
 }
 
+TEST_F(BitmapCanvas, ABitmapDrawnOntoItselfShiftsItsOwnPixels) {
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 60; ++c) bitmap.ScanLine(r)[c] = uint8_t(c);
+  bitmap.Canvas().Draw(1, 1, bitmap);
+  for (int c = 1; c < 60; ++c) ASSERT_EQ(bitmap.ScanLine(29)[c], c - 1) << c;
+  EXPECT_EQ(bitmap.ScanLine(0)[5], 5);  // the row above the copy keeps its pixels
+}
+
 }  // namespace
