@@ -68,7 +68,13 @@ inline int64_t PointColumn(int64_t i, int64_t w) {
 // the length is m + 1 exactly when n > m^2 + m, m the integer root.
 int64_t SegmentLength(int64_t dx, int64_t dy) {
   constexpr int64_t kExact = int64_t{1} << 30;
-  if (std::llabs(dx) < kExact && std::llabs(dy) < kExact) {
+  const int64_t ax = std::llabs(dx);
+  const int64_t ay = std::llabs(dy);
+  if (ax < kExact && ay < kExact) {
+    // A short side whose square is at most the long side adds less than half a
+    // pixel: sqrt(a^2 + b^2) < a + 1/2 exactly when b^2 < a + 1/4.
+    if (ax * ax <= ay) return ay;
+    if (ay * ay <= ax) return ax;
     const int64_t n = dx * dx + dy * dy;
     int64_t m = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
     while (m * m > n) --m;
@@ -90,25 +96,18 @@ struct Plot {
 
   void And(int64_t x, int64_t y, uint8_t mask) const { rows[y][x] &= mask; }
 
-  // A point: a cross of five pixels and the four corners around it. Only called
-  // for points inside the frame, so all nine pixels lie in the bitmap.
-  void Point(int64_t x, int64_t y, uint8_t cross, uint8_t corner) const {
-    uint8_t* above = rows[y - 1] + x;
-    uint8_t* row = rows[y] + x;
-    uint8_t* below = rows[y + 1] + x;
-    above[-1] &= corner;
-    above[0] &= cross;
-    above[1] &= corner;
-    row[-1] &= cross;
-    row[0] &= cross;
-    row[1] &= cross;
-    below[-1] &= corner;
-    below[0] &= cross;
-    below[1] &= corner;
-  }
-
   void Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) const;
+  // One channel: its segments and its points, in the order of the samples.
+  void Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8_t corner) const;
 };
+
+// ANDs one pixel. The empty asm hides the address from the optimiser so that it
+// does not merge neighbouring pixels into wider loads: a wide load over bytes
+// just stored one at a time by the previous point stalls store forwarding.
+inline void AndPixel(uint8_t* pixel, uint8_t mask) {
+  asm("" : "+r"(pixel));
+  *pixel &= mask;
+}
 
 // Floor division with remainder 0 <= r < d (d > 0).
 inline void FloorDivide(__int128 n, int64_t d, int64_t& q, int64_t& r) {
@@ -172,16 +171,40 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
   if ((y < 0 && py < 0) || (y > h && py > h) || (x < 0 && px < 0) || (x > w && px > w)) return;
   const int64_t dx = x - px;
   const int64_t dy = y - py;
+  // Local copies: the pixel stores could otherwise alias the members.
+  uint8_t* const* const rowTable = rows;
+  const int64_t width = w;
+  const int64_t height = h;
+  if (dx == 0) {
+    // Upright (most segments, as the points are denser than the columns): the
+    // length is |dy| and step k lies exactly k rows on.
+    if (px <= 0 || px >= width - 1) return;
+    const int64_t first = std::max<int64_t>(std::min(py, y) + 1, 1);
+    const int64_t last = std::min<int64_t>(std::max(py, y) - 1, height - 2);
+    for (int64_t r = first; r <= last; ++r) rowTable[r][px] &= mask;
+    return;
+  }
   const int64_t length = SegmentLength(dx, dy);
   if (length < 2) return;
   Stepper sx{px, dx, length};
   Stepper sy{py, dy, length};
   if (Inside(px, py) && Inside(x, y)) {
     // Every step lies between the two ends, so inside as well.
-    for (int64_t k = 1; k < length; ++k) {
-      sx.Next();
-      sy.Next();
-      And(sx.Value(), sy.Value(), mask);
+    if (length == std::llabs(dy)) {
+      // Steep: one row per step.
+      const int64_t rowStep = dy > 0 ? 1 : -1;
+      int64_t r = py;
+      for (int64_t k = 1; k < length; ++k) {
+        sx.Next();
+        r += rowStep;
+        rowTable[r][sx.Value()] &= mask;
+      }
+    } else {
+      for (int64_t k = 1; k < length; ++k) {
+        sx.Next();
+        sy.Next();
+        rowTable[sy.Value()][sx.Value()] &= mask;
+      }
     }
     return;
   }
@@ -199,7 +222,51 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
     sy.Next();
     const int64_t cx = sx.Value();
     const int64_t cy = sy.Value();
-    if (Inside(cx, cy)) And(cx, cy, mask);
+    if (0 < cx && cx < width - 1 && 0 < cy && cy < height - 1) rowTable[cy][cx] &= mask;
+  }
+}
+
+void Plot::Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8_t corner) const {
+  uint8_t* const* const rowTable = rows;
+  const int64_t width = w;
+  const int64_t height = h;
+  int64_t px = 0;
+  int64_t py = 0;
+  bool previous = false;
+  for (int i = 0; i < kSamples; ++i) {
+    const int64_t x = PointColumn(i, width);
+    int64_t y = 0;
+    const bool valid = SampleRow(samples[i], y);
+    if (valid && previous) {
+      if (x == px) {
+        // Upright (most segments, as the points are denser than the columns):
+        // the length is |dy| and step k lies exactly k rows on.
+        if (0 < x && x < width - 1) {
+          const int64_t first = std::max<int64_t>(std::min(py, y) + 1, 1);
+          const int64_t last = std::min<int64_t>(std::max(py, y) - 1, height - 2);
+          for (int64_t r = first; r <= last; ++r) rowTable[r][x] &= mask;
+        }
+      } else {
+        Segment(px, py, x, y, mask);
+      }
+    }
+    if (valid && 0 < x && x < width - 1 && 0 < y && y < height - 1) {
+      uint8_t* above = rowTable[y - 1] + x;
+      uint8_t* row = rowTable[y] + x;
+      uint8_t* below = rowTable[y + 1] + x;
+      AndPixel(above - 1, corner);
+      AndPixel(above, mask);
+      AndPixel(above + 1, corner);
+      AndPixel(row - 1, mask);
+      AndPixel(row, mask);
+      AndPixel(row + 1, mask);
+      AndPixel(below - 1, corner);
+      AndPixel(below, mask);
+      AndPixel(below + 1, corner);
+    }
+    px = x;
+    py = y;
+    previous = valid;
   }
 }
 
@@ -352,37 +419,16 @@ void TForm1::RenderPlot() {
   // Traces, points and the trigger. A sample that is not a finite number, or
   // lies too far out to have a row, counts as a point outside the plot with no
   // segment to or from it.
-  const bool showRight = CheckBoxMicR->isChecked();
   const double threshold = TriggerThreshold;
-  int64_t px = 0;
-  int64_t pyL = 0;
-  int64_t pyR = 0;
-  bool previousL = false;
-  bool previousR = false;
   for (int i = 0; i < kSamples; ++i) {
-    const int64_t x = PointColumn(i, w);
-    int64_t yL = 0;
-    int64_t yR = 0;
-    const bool validL = SampleRow(LeftSamples[i], yL);
-    const bool validR = showRight && SampleRow(RightSamples[i], yR);
-
-    if (static_cast<double>(LeftSamples[i]) > threshold && TriggerTime == kNoTrigger) {
+    // The first left sample strictly above the threshold (NaN never is).
+    if (static_cast<double>(LeftSamples[i]) > threshold) {
       TriggerTime = static_cast<float>(i / kFramesPerMs);
+      break;
     }
-
-    if (i > 0) {
-      if (validL && previousL) plot.Segment(px, pyL, x, yL, kLeftMask);
-      if (validR && previousR) plot.Segment(px, pyR, x, yR, kRightMask);
-    }
-    if (validL && plot.Inside(x, yL)) plot.Point(x, yL, kLeftMask, kLeftCornerMask);
-    if (validR && plot.Inside(x, yR)) plot.Point(x, yR, kRightMask, kRightCornerMask);
-
-    px = x;
-    pyL = yL;
-    pyR = yR;
-    previousL = validL;
-    previousR = validR;
   }
+  plot.Trace(LeftSamples, kLeftMask, kLeftCornerMask);
+  if (CheckBoxMicR->isChecked()) plot.Trace(RightSamples, kRightMask, kRightCornerMask);
 
   // The trigger time, placed at the trigger itself, on the background colour in
   // the canvas's own font.

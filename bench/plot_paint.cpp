@@ -1,0 +1,177 @@
+// The trace plot per call, its two halves, the floor (one memset of the bitmap)
+// and the baseline a Qt programmer would write (QPainter polylines and point
+// rectangles into an RGB32 image of the same size), all on the same data: noise
+// plus a click, both channels drawn.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+
+namespace {
+
+struct Data {
+  std::array<float, 4096> left{};
+  std::array<float, 4096> right{};
+};
+
+const Data& TheData() {
+  static const Data data = [] {
+    Data d;
+    std::mt19937 random(42);
+    std::normal_distribution<float> noise(0.0f, 3.0f);
+    for (int i = 0; i < 4096; ++i) {
+      const double u = (i - 300) / 44.1;  // ms after the click
+      const double click = u < 0 ? 0.0 : 85.0 * std::exp(-u / 0.8) * std::sin(2 * M_PI * u / 0.35);
+      d.left[i] = static_cast<float>(noise(random) + click);
+      d.right[i] = static_cast<float>(noise(random) + 0.7 * click);
+    }
+    return d;
+  }();
+  return data;
+}
+
+TForm1& Form() {
+  static std::unique_ptr<TForm1> form;
+  if (!form) {
+    form = std::make_unique<TForm1>();
+    form->LeftSamples = TheData().left;
+    form->RightSamples = TheData().right;
+    form->CheckBoxMicR->setChecked(true);
+    form->PaintBox1->Repaint();  // lays out both scales, so the grid is drawn too
+  }
+  return *form;
+}
+
+void BM_PaintData(benchmark::State& state) {
+  TForm1& form = Form();
+  for (auto _ : state) {
+    form.paintData();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintData)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+void BM_PaintData_DrawIntoBitmap(benchmark::State& state) {
+  TForm1& form = Form();
+  for (auto _ : state) {
+    form.RenderPlot();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintData_DrawIntoBitmap)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+void BM_PaintData_CopyToScreen(benchmark::State& state) {
+  TForm1& form = Form();
+  form.RenderPlot();
+  for (auto _ : state) {
+    form.CopyPlotToScreen();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PaintData_CopyToScreen)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+void BM_Floor_MemsetBitmap(benchmark::State& state) {
+  std::vector<uint8_t> bitmap(860 * 202);
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(bitmap.data(), value++ & 0xFF, bitmap.size());
+    benchmark::DoNotOptimize(bitmap.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Floor_MemsetBitmap)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+void BM_Baseline_QPainter(benchmark::State& state) {
+  const Data& data = TheData();
+  const int w = 860;
+  const int h = 202;
+  QPolygon left(4096);
+  QPolygon right(4096);
+  for (int i = 0; i < 4096; ++i) {
+    const int x = static_cast<int>(std::lround(i * double(w) / 4095));
+    left[i] = QPoint(x, static_cast<int>(std::lround(100 - data.left[i])));
+    right[i] = QPoint(x, static_cast<int>(std::lround(100 - data.right[i])));
+  }
+  QImage image(w, h, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(image.rect(), QColor(247, 247, 247));
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, w - 1, h - 1);
+    painter.setPen(QColor(0, 0, 247));
+    painter.drawPolyline(left);
+    for (const QPoint& p : left) painter.drawRect(p.x() - 1, p.y() - 1, 2, 2);
+    painter.setPen(QColor(247, 0, 0));
+    painter.drawPolyline(right);
+    for (const QPoint& p : right) painter.drawRect(p.x() - 1, p.y() - 1, 2, 2);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Baseline_QPainter)->Repetitions(7)->DisplayAggregatesOnly(true);
+
+// Prints the usual table, then the ratios of the plot to the baseline and the
+// floor, from the median CPU times of the repetitions (the machine is shared).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto get = [&](const char* name) {
+      auto it = seconds_.find(name);
+      return it == seconds_.end() ? 0.0 : it->second;
+    };
+    const double paint = get("BM_PaintData");
+    const double draw = get("BM_PaintData_DrawIntoBitmap");
+    const double copy = get("BM_PaintData_CopyToScreen");
+    const double floor = get("BM_Floor_MemsetBitmap");
+    const double baseline = get("BM_Baseline_QPainter");
+    if (paint <= 0 || floor <= 0 || baseline <= 0) return;
+    std::printf("\npaintData / baseline     = %.3f  (goal <= 0.1)\n", paint / baseline);
+    std::printf("paintData / floor        = %.1f  (goal <= 60)\n", paint / floor);
+    if (copy > 0) {
+      std::printf("screen copy / paintData  = %.3f  (goal <= 0.3)\n", copy / paint);
+    }
+    if (draw > 0) std::printf("bitmap drawing / paintData = %.3f\n", draw / paint);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
