@@ -1,17 +1,98 @@
 // The measurement cycle: starting and stopping the audio streams, the click in
 // every played buffer and the conversion of every recorded buffer.
+#include <QCheckBox>
+#include <QToolButton>
+#include <cstring>
+
 #include "app/Main.h"
+#include "audio/AudioIO.h"
 
-void TForm1::CreateAudioComponents() {}
+namespace {
 
-void TForm1::StartButtonClick(QObject* /*Sender*/) {}
+constexpr int32_t kBytesPerFrame = 4;  // stereo, 16 bits
+constexpr int16_t kClickHigh = 32767;
+constexpr int16_t kClickLow = -32767;
+constexpr double kPercentPerStep = 327.68;  // 32768 / 100
 
-void TForm1::FormCloseQuery(QObject* /*Sender*/, bool& /*CanClose*/) {}
+// Frames are little-endian 16-bit pairs; memcpy keeps unaligned buffers defined.
+void StoreSample(char* at, int16_t value) {
+  const uint16_t bits = static_cast<uint16_t>(value);
+  const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF),
+                                  static_cast<unsigned char>(bits >> 8)};
+  std::memcpy(at, bytes, 2);
+}
 
-bool TForm1::AudioOut1FillBuffer(void* /*Buffer*/, int32_t& /*Size*/) {
+int16_t LoadSample(const char* at) {
+  unsigned char bytes[2];
+  std::memcpy(bytes, at, 2);
+  return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+}  // namespace
+
+void TForm1::CreateAudioComponents() {
+  AudioOut1 = new TAudioOut(this);
+  AudioOut1->setObjectName(QStringLiteral("AudioOut1"));
+  AudioOut1->SetBufferSize(16384);
+  AudioOut1->SetFrameRate(44100);
+  AudioOut1->SetStereo(true);
+  AudioOut1->SetWaveDevice(0);
+  AudioOut1->SetOnFillBuffer(
+      [this](void* Buffer, int32_t& Size) { return AudioOut1FillBuffer(Buffer, Size); });
+
+  AudioIn1 = new TAudioIn(this);
+  AudioIn1->setObjectName(QStringLiteral("AudioIn1"));
+  AudioIn1->SetBufferSize(16384);
+  AudioIn1->SetFrameRate(44100);
+  AudioIn1->SetStereo(true);
+  AudioIn1->SetWaveDevice(0);
+  AudioIn1->SetOnBufferFilled(
+      [this](void* Buffer, int32_t& Size) { return AudioIn1BufferFilled(Buffer, Size); });
+}
+
+// One handler for both speed buttons: a launch that fails because recording
+// already runs is the stop.
+void TForm1::StartButtonClick(QObject* /*Sender*/) {
+  if (AudioIn1->Launch(&AudioIn1)) {
+    AudioOut1->Launch(&AudioOut1);  // recording runs even when playback cannot start
+    StartButton->hide();
+    PauseButton->show();
+  } else {
+    AudioIn1->HaltNow();
+    AudioOut1->HaltNow();
+    PauseButton->hide();
+    StartButton->show();
+  }
+}
+
+void TForm1::FormCloseQuery(QObject* /*Sender*/, bool& /*CanClose*/) {
+  AudioIn1->HaltNow();
+  AudioOut1->HaltNow();
+}
+
+// The click: +full scale in frame 0, -full scale in frame 2, silence elsewhere, on
+// the channels whose check boxes are set at the moment each frame is written.
+bool TForm1::AudioOut1FillBuffer(void* Buffer, int32_t& Size) {
+  const int32_t frames = Size / kBytesPerFrame;
+  char* frame = static_cast<char*>(Buffer);
+  for (int32_t i = 0; i < frames; ++i, frame += kBytesPerFrame) {
+    const int16_t v = i == 0 ? kClickHigh : (i == 2 ? kClickLow : 0);
+    StoreSample(frame, CheckBoxL->isChecked() ? v : 0);
+    StoreSample(frame + 2, CheckBoxR->isChecked() ? v : 0);
+  }
   return true;
 }
 
-bool TForm1::AudioIn1BufferFilled(void* /*Buffer*/, int32_t& /*Size*/) {
+// Stores both channels in percent of full scale, rotated by the shift, and plots.
+bool TForm1::AudioIn1BufferFilled(void* Buffer, int32_t& Size) {
+  const int32_t shift = ShiftMs * 441 / 10;
+  const int32_t frames = Size / kBytesPerFrame;
+  const char* frame = static_cast<const char*>(Buffer);
+  for (int32_t i = 0; i < frames; ++i, frame += kBytesPerFrame) {
+    const int32_t k = (shift + i) & 4095;
+    LeftSamples[k] = static_cast<float>(LoadSample(frame) / kPercentPerStep);
+    RightSamples[k] = static_cast<float>(LoadSample(frame + 2) / kPercentPerStep);
+  }
+  paintData();
   return true;
 }

@@ -1,0 +1,82 @@
+#include "app/StartUp.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QThread>
+#include <QToolButton>
+#include <cstdio>
+#include <string>
+
+#include "app/Main.h"
+#include "audio/AudioIO.h"
+#include "platform/wave/Bench.h"
+#include "platform/wave/Wave.h"
+
+bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err) {
+  wave::Backend backend = wave::Backend::PortAudio;
+  std::string error;
+  if (!wave::BackendFromEnvironment(&backend, &error)) {
+    err << error << "\n";
+    return false;
+  }
+  if (forceBench && backend != wave::Backend::Bench) {
+    out << "No display: measuring on the simulated bench.\n";
+    backend = wave::Backend::Bench;
+  } else if (backend == wave::Backend::PortAudio) {
+    wave::SelectBackend(wave::Backend::PortAudio);
+    if (wave::waveInGetNumDevs() == 0) {
+      out << "No sound input device found: measuring on the simulated bench.\n";
+      backend = wave::Backend::Bench;
+    }
+  }
+  if (backend == wave::Backend::Bench) {
+    wave::bench::Settings settings;
+    if (!wave::bench::SettingsFromEnvironment(&settings, &error)) {
+      err << error << "\n";
+      return false;
+    }
+    wave::bench::Configure(settings);
+  }
+  return wave::SelectBackend(backend);
+}
+
+int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapshotPath,
+                             std::ostream& out) {
+  int plotted = 0;
+  // Watch every recorded buffer on its way to the window's own handler.
+  TAudioIn* in = form.AudioIn1;
+  const TBufferEvent handler = in->OnBufferFilled();
+  in->SetOnBufferFilled([&](void* Buffer, int32_t& Size) {
+    const bool result = handler(Buffer, Size);
+    ++plotted;
+    char line[64];
+    if (form.TriggerTime == -999.0f) {
+      std::snprintf(line, sizeof line, "buffer %d: no trigger\n", plotted);
+    } else {
+      std::snprintf(line, sizeof line, "buffer %d: trigger at %.2f ms\n", plotted,
+                    static_cast<double>(form.TriggerTime - form.ZeroOffset));
+    }
+    out << line << std::flush;
+    return result;
+  });
+
+  form.StartButton->click();
+  if (form.StartButton->isVisible()) {
+    out << "The measurement did not start: " << in->FailureText << "\n";
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < static_cast<qint64>(seconds * 1000)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  if (!form.grab().save(snapshotPath, "PNG")) {
+    out << "Could not write " << snapshotPath.toStdString() << "\n";
+  } else {
+    out << "Picture of the window: " << snapshotPath.toStdString() << "\n";
+  }
+  if (form.PauseButton->isVisible()) form.PauseButton->click();
+  in->SetOnBufferFilled(handler);
+  return plotted;
+}

@@ -1,0 +1,23 @@
+// What the program does at start besides showing its window: choosing the audio
+// backend, and the measurement it runs by itself when there is no display.
+//
+// GUI thread only.
+#pragma once
+
+#include <QString>
+#include <ostream>
+
+class TForm1;
+
+// Picks the wave backend for this process: ZERDAK_AUDIO, falling back to the
+// simulated bench when PortAudio finds no sound input device or when
+// `forceBench` is set. Says in one line on `out` when the bench is used, and on
+// `err` why it cannot start (an unknown backend, malformed bench settings).
+// Returns false when the program cannot start.
+bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err);
+
+// Presses Start as a user would, lets the measurement run for `seconds`, printing
+// the trigger time of every plotted buffer, writes a picture of the window to
+// `snapshotPath`, and presses Pause. Returns the number of buffers plotted.
+int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapshotPath,
+                             std::ostream& out);
