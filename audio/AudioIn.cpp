@@ -153,7 +153,7 @@ void TAudioIn::DataStep(TCallBackWinIn* Window) {
   if (!IsOpen || Opening != opening) return;  // halted from inside the event
   // The buffer that ends the stream is handed over but not queued again, so the
   // device is empty when it is closed.
-  if (done && Running) SubmitSlot();
+  if (done && Running && Feeding) SubmitSlot();
   if (!Running) {
     Feeding = false;
     ReleaseDevice();

@@ -195,7 +195,8 @@ void TAudioOut::DoneStep(TCallBackWinOut* Window) {
     return;
   }
   const uint64_t opening = Opening;
-  if (FillSlot(NextSlot, AlignedSize) && IsOpen && Opening == opening) SubmitSlot();
+  // The owner may have halted the stream from inside its fill event.
+  if (FillSlot(NextSlot, AlignedSize) && IsOpen && Feeding && Opening == opening) SubmitSlot();
 }
 
 void TAudioOut::ReleaseDevice() {

@@ -242,6 +242,19 @@ TEST_F(AudioInTest, AHaltFromInsideTheEventQueuesNothingMore) {
   EXPECT_EQ(Log.stops.size(), 1u);
 }
 
+TEST_F(AudioInTest, HaltAfterQueuedFromInsideTheEventQueuesThatBufferNoMore) {
+  InstallOwner();
+  ASSERT_TRUE(In->Launch(&In));
+  onBuffer = [this](std::size_t call) {
+    if (call == 1) In->HaltAfterQueued();
+  };
+  Run(6);
+  EXPECT_EQ(buffers.size(), 2u);
+  EXPECT_EQ(wave::fault::Calls(Op::InAddBuffer), 4 + 1);
+  EXPECT_FALSE(In->IsOpen);
+  EXPECT_EQ(Log.stops.size(), 1u);
+}
+
 TEST_F(AudioInTest, FailureTable) {
   struct Case {
     const char* name;
