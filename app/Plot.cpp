@@ -367,7 +367,11 @@ void TForm1::RenderPlot() {
   // Vertical grid lines at the time scale's major ticks. A column outside the
   // bitmap (the tick at the very end of the range gives column W) is dropped.
   const long double timeStep = TimeScale->MajorStep;
-  for (int64_t i = 0; i <= TimeScale->MajorLast && std::isfinite(timeStep); ++i) {
+  const bool timeTicks = std::isfinite(timeStep) && std::isfinite(TimeScale->MajorStart);
+  // With a step of 0 every tick falls on the first.
+  const int64_t lastTimeTick =
+      timeStep == 0 ? std::min<int64_t>(TimeScale->MajorLast, 0) : TimeScale->MajorLast;
+  for (int64_t i = 0; timeTicks && i <= lastTimeTick; ++i) {
     int64_t c = 0;
     if (!RoundToInt32(i * timeStep + TimeScale->MajorStart, c)) continue;
     c += 1;
@@ -381,7 +385,12 @@ void TForm1::RenderPlot() {
   // Horizontal grid lines at the amplitude scale's major ticks, counted upwards
   // from the bottom; the rows next to the frame are left out.
   const long double amplitudeStep = AmplitudeScale->MajorStep;
-  for (int64_t i = 0; i <= AmplitudeScale->MajorLast && std::isfinite(amplitudeStep); ++i) {
+  const bool amplitudeTicks =
+      std::isfinite(amplitudeStep) && std::isfinite(AmplitudeScale->MajorStart);
+  const int64_t lastAmplitudeTick = amplitudeStep == 0
+                                        ? std::min<int64_t>(AmplitudeScale->MajorLast, 0)
+                                        : AmplitudeScale->MajorLast;
+  for (int64_t i = 0; amplitudeTicks && i <= lastAmplitudeTick; ++i) {
     int64_t d = 0;
     if (!RoundToInt32(i * amplitudeStep + AmplitudeScale->MajorStart, d)) continue;
     const int64_t r = h - 2 - d;

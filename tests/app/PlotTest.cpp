@@ -453,6 +453,12 @@ TEST_F(PlotTest, GridLinesFollowTheMajorTicks) {
        {1, 87, 173, 259, 345, 431, 516, 602, 688, 774}},
       {"from the middle", 429.5, 100, 5, {431, 531, 631, 731, 831}},  // Round(429.5) = 430
       {"before the start", -200, 100, 3, {1, 101}},
+      {"descending ticks", 500, -200, 5, {101, 301, 501}},
+      {"countless ticks running out of the plot", 800, 30, 2147483647, {801, 831}},
+      {"countless ticks running back out", 60, -30, 2147483647, {1, 31, 61}},
+      {"no number", std::nan(""), 10, 5, {}},
+      {"infinite step", 0, HUGE_VAL, 5, {}},
+      {"no number, countless", std::nan(""), 10, 2147483647, {}},
   };
   for (const auto& c : timeCases) {
     SCOPED_TRACE(c.name);
@@ -484,6 +490,11 @@ TEST_F(PlotTest, GridLinesFollowTheMajorTicks) {
       {"rows 1 and H-2 left out", 0, 199, 1, {}},
       {"rows 2 and H-3 drawn", 1, 197, 1, {2, 199}},
       {"every 20 px", 0, 20, 10, {20, 40, 60, 80, 120, 140, 160, 180}},  // 100 is the trace
+      {"countless ticks", 150, 40, 2147483647, {10, 50}},
+      {"countless ticks downwards", 150, -40, 2147483647, {50, 90, 130, 170}},
+      {"no number", 0, std::nan(""), 3, {}},
+      {"no number, countless", std::nan(""), 1, 2147483647, {}},
+      {"all on one, countless", 30, 0, 2147483647, {170}},
   };
   for (const auto& c : amplitudeCases) {
     SCOPED_TRACE(c.name);
