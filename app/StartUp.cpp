@@ -1,9 +1,8 @@
 #include "app/StartUp.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPixmap>
-#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <string>
@@ -65,12 +64,9 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
   if (form.StartButton->isVisible()) {
     out << "The measurement did not start: " << in->FailureText << "\n";
   }
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < static_cast<qint64>(seconds * 1000)) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
   if (!form.grab().save(snapshotPath, "PNG")) {
     out << "Could not write " << snapshotPath.toStdString() << "\n";
   } else {

@@ -27,7 +27,7 @@ echo "== ASan+UBSan build"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs" >/dev/null
 echo "== ASan+UBSan tests"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 ctest --preset asan -j"$jobs"

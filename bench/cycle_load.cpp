@@ -1,0 +1,107 @@
+// The measurement as a user runs it, on the real-time bench with the window
+// offscreen: the process's CPU share while measuring and while stopped, and the
+// time from a recorded buffer's notification reaching the window's recording
+// component to the end of the plot's copy onto the screen.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "app/Main.h"
+#include "audio/AudioIO.h"
+#include "platform/wave/Bench.h"
+#include "platform/wave/Wave.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Runs the event loop as the program does (blocking until there is work).
+void RunFor(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(p * (values.size() - 1) + 0.5);
+  return values[at];
+}
+
+double Seconds(const char* variable, double fallback) {
+  const char* value = std::getenv(variable);
+  return value ? std::atof(value) : fallback;
+}
+
+void BM_MeasuringOnTheRealTimeBench(benchmark::State& state) {
+  const double measuring = Seconds("ZERDAK_BENCH_MEASURE_SECONDS", 30);
+  const double stopped = Seconds("ZERDAK_BENCH_IDLE_SECONDS", 10);
+  wave::SelectBackend(wave::Backend::Bench);
+  for (auto _ : state) {
+    TForm1 form;
+    form.show();
+    std::vector<double> latencies;
+    latencies.reserve(1024);
+    const TBufferEvent plot = form.AudioIn1->OnBufferFilled();
+    form.AudioIn1->SetOnBufferFilled([&](void* Buffer, int32_t& Size) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool result = plot(Buffer, Size);
+      latencies.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
+      return result;
+    });
+
+    form.StartButton->click();
+    RunFor(1.0);  // settle
+    latencies.clear();
+    double cpu = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    RunFor(measuring);
+    const double measuringShare = (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
+    const auto buffers = static_cast<double>(latencies.size());
+    form.PauseButton->click();
+
+    RunFor(0.5);
+    cpu = CpuSeconds();
+    wall.restart();
+    RunFor(stopped);
+    const double stoppedShare = (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
+
+    state.counters["cpu_measuring_pct"] = measuringShare * 100;
+    state.counters["cpu_stopped_pct"] = stoppedShare * 100;
+    state.counters["buffers"] = buffers;
+    state.counters["notify_to_screen_median_us"] = Percentile(latencies, 0.5);
+    state.counters["notify_to_screen_p99_us"] = Percentile(latencies, 0.99);
+  }
+}
+BENCHMARK(BM_MeasuringOnTheRealTimeBench)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
