@@ -1,0 +1,125 @@
+// Reading the bench's settings: good strings, and every malformed one refused
+// with a message that names the culprit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/wave/Bench.h"
+
+namespace wave::bench {
+namespace {
+
+struct Good {
+  const char* text;
+  Settings expected;
+};
+
+Settings Make(double left, double right, double temp, int latency, double noise) {
+  Settings s;
+  s.left = left;
+  s.right = right;
+  s.temp = temp;
+  s.latency = latency;
+  s.noise = noise;
+  return s;
+}
+
+TEST(BenchSettings, GoodStringsAreRead) {
+  const Good cases[] = {
+      {"", Make(0.10, 0.60, 20, 0, 0.001)},
+      {"left=0.10,right=0.60,temp=20,latency=0,noise=0.001", Make(0.10, 0.60, 20, 0, 0.001)},
+      {"noise=0", Make(0.10, 0.60, 20, 0, 0)},
+      {"temp=-12.5, left=2", Make(2, 0.60, -12.5, 0, 0.001)},
+      {" latency = 250 ,right=1e-1", Make(0.10, 0.1, 20, 250, 0.001)},
+      {"left=0.01,right=100,temp=-50,latency=100000,noise=1", Make(0.01, 100, -50, 100000, 1)},
+      {"temp=100", Make(0.10, 0.60, 100, 0, 0.001)},
+  };
+  for (const Good& c : cases) {
+    Settings s = Make(9, 9, 9, 9, 0.9);
+    std::string error = "untouched";
+    ASSERT_TRUE(ParseSettings(c.text, &s, &error)) << c.text << ": " << error;
+    EXPECT_EQ(error, "untouched") << c.text;
+    EXPECT_DOUBLE_EQ(s.left, c.expected.left) << c.text;
+    EXPECT_DOUBLE_EQ(s.right, c.expected.right) << c.text;
+    EXPECT_DOUBLE_EQ(s.temp, c.expected.temp) << c.text;
+    EXPECT_EQ(s.latency, c.expected.latency) << c.text;
+    EXPECT_DOUBLE_EQ(s.noise, c.expected.noise) << c.text;
+  }
+}
+
+struct Bad {
+  const char* text;
+  const char* named;  // what the message must mention
+};
+
+TEST(BenchSettings, MalformedStringsAreRefusedNamingTheCulprit) {
+  const Bad cases[] = {
+      {"left=abc", "left"},
+      {"left=abc", "abc"},
+      {"right=", "right"},
+      {"temp=20C", "20C"},
+      {"latency=1.5", "latency"},
+      {"latency=-1", "-1"},
+      {"latency=100001", "latency"},
+      {"noise=-0.1", "noise"},
+      {"noise=2", "noise"},
+      {"noise=nan", "noise"},
+      {"left=0", "left"},
+      {"right=-1", "right"},
+      {"left=inf", "left"},
+      {"right=100.5", "right"},
+      {"temp=-60", "temp"},
+      {"temp=1e400", "temp"},
+      {"distance=3", "distance"},
+      {"left", "left"},
+      {"left=0.1,,right=0.2", "empty"},
+      {"left=0.1,", "empty"},
+      {"left=0.1,left=0.2", "left"},
+      {"LEFT=0.1", "LEFT"},
+  };
+  for (const Bad& c : cases) {
+    Settings s = Make(1, 2, 3, 4, 0.5);
+    std::string error;
+    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
+    // Nothing is stored from a refused string.
+    EXPECT_DOUBLE_EQ(s.left, 1) << c.text;
+    EXPECT_EQ(s.latency, 4) << c.text;
+  }
+}
+
+TEST(BenchSettings, EnvironmentIsReadAndABadValueIsReported) {
+  const char* old = std::getenv("ZERDAK_BENCH");
+  const std::string saved = old ? old : "";
+  Settings s;
+  std::string error;
+  unsetenv("ZERDAK_BENCH");
+  ASSERT_TRUE(SettingsFromEnvironment(&s, &error));
+  EXPECT_DOUBLE_EQ(s.right, 0.60);
+  setenv("ZERDAK_BENCH", "right=0.45,temp=0", 1);
+  ASSERT_TRUE(SettingsFromEnvironment(&s, &error));
+  EXPECT_DOUBLE_EQ(s.right, 0.45);
+  EXPECT_DOUBLE_EQ(s.temp, 0);
+  setenv("ZERDAK_BENCH", "right=far", 1);
+  EXPECT_FALSE(SettingsFromEnvironment(&s, &error));
+  EXPECT_NE(error.find("ZERDAK_BENCH"), std::string::npos) << error;
+  EXPECT_NE(error.find("far"), std::string::npos) << error;
+  if (old) {
+    setenv("ZERDAK_BENCH", saved.c_str(), 1);
+  } else {
+    unsetenv("ZERDAK_BENCH");
+  }
+}
+
+TEST(BenchSettings, SpeedOfSoundAndDelay) {
+  EXPECT_DOUBLE_EQ(SpeedOfSound(0), 331.3);
+  EXPECT_NEAR(SpeedOfSound(20), 343.21, 0.01);
+  Settings s = Make(0.1, 0.6, 20, 12, 0);
+  EXPECT_NEAR(DelayFrames(s, 0.6, 44100), 12 + 0.6 / SpeedOfSound(20) * 44100, 1e-9);
+  EXPECT_NEAR(DelayFrames(s, 0, 48000), 12, 1e-12);
+}
+
+}  // namespace
+}  // namespace wave::bench
