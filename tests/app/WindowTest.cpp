@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <string>
 
 #include "app/Main.h"
@@ -205,6 +206,20 @@ TEST_F(WindowTest, ThresholdButtonCyclesThroughFourThresholds) {
     EXPECT_EQ(form.TriggerThreshold, step.threshold);
     EXPECT_EQ(form.Button2->text().toStdString(), step.caption);
   }
+}
+
+TEST_F(WindowTest, AcceleratorsReachTheWrappedButtons) {
+  form.show();
+  form.activateWindow();
+  if (!QTest::qWaitForWindowActive(&form)) GTEST_SKIP() << "window cannot be made active here";
+  // An accelerator presses the button and clicks it a moment later.
+  QTest::keyClick(form.windowHandle(), Qt::Key_T, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.TriggerThreshold == 40; }));
+  form.TriggerTime = 5.0f;
+  QTest::keyClick(form.windowHandle(), Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.ZeroOffset == 5.0f; }));
+  QTest::keyClick(form.windowHandle(), Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.CheckBoxMicR->isChecked(); }));
 }
 
 TEST_F(WindowTest, ShiftBarSetsShiftInStepsOfFiveUpTo90) {
