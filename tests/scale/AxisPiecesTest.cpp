@@ -336,6 +336,18 @@ TEST_F(Pieces, CanvasStateAfterTitle) {
   }
 }
 
+// Font sizes at the ends of the int range: the title sizes are worked out
+// without overflow, and the size comes back as it was.
+TEST_F(Pieces, ExtremeFontSizesComeBack) {
+  for (int size : {INT32_MAX, INT32_MIN, 0, -8}) {
+    canvas_.Font.Size = size;
+    const Tscale s = Make(4);
+    DrawTitle(s, MakeAxisLayout(s), "Zeit in ms^2");
+    EXPECT_EQ(canvas_.Font.Size, size);
+  }
+  EXPECT_TRUE(Painted().empty());
+}
+
 TEST_F(Pieces, EmptyTitleDrawsNothing) {
   for (uint8_t orientation = 0; orientation <= 4; ++orientation) {
     const Tscale s = Make(orientation);

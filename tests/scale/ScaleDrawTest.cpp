@@ -521,6 +521,19 @@ TEST_F(ScaleDraw, NarrowButDrawableRange) {
   EXPECT_EQ(s.MajorLast, 20);
 }
 
+// An area spanning the whole int range: the axis length is clamped, the tick
+// count stays bounded, and the marks far outside the image cost nothing.
+TEST_F(ScaleDraw, AreaAtTheEndsOfTheIntRange) {
+  Tscale s = Make(TRect{INT32_MIN, 0, INT32_MAX, 40}, 1, 0, 92.8);
+  const AxisLayout layout = MakeAxisLayout(s);
+  EXPECT_EQ(layout.AxisLength, INT32_MAX);
+  s.Draw();
+  // About sqrt(2^31) / 2 = 23170 intervals aimed at: steps of 0.005 and 0.001.
+  EXPECT_EQ(s.MajorLast, 18560);
+  EXPECT_EQ(s.MinorLast, 92800);
+  EXPECT_NEAR(s.MajorStep, 0.005 * INT32_MAX / 92.8, 1e-3);
+}
+
 TEST_F(ScaleDraw, InvisibleScaleKeepsItsOutputsWhateverItsInputs) {
   Tscale s = Make(kAmplitudeArea, 3, -100, 100);
   s.Draw();
