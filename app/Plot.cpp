@@ -96,6 +96,16 @@ struct Plot {
 
   void And(int64_t x, int64_t y, uint8_t mask) const { rows[y][x] &= mask; }
 
+  // An upright segment from (x, y0) to (x, y1): its length is |y1 - y0| and
+  // step k lies exactly k rows on, so it is the rows strictly between the ends,
+  // clipped to the inside of the frame.
+  void Upright(int64_t x, int64_t y0, int64_t y1, uint8_t mask) const {
+    if (x <= 0 || x >= w - 1) return;
+    uint8_t* const* const rowTable = rows;  // the stores could alias the member
+    const int64_t first = std::max<int64_t>(std::min(y0, y1) + 1, 1);
+    const int64_t last = std::min<int64_t>(std::max(y0, y1) - 1, h - 2);
+    for (int64_t r = first; r <= last; ++r) rowTable[r][x] &= mask;
+  }
   void Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) const;
   // One channel: its segments and its points, in the order of the samples.
   void Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8_t corner) const;
@@ -176,12 +186,7 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
   const int64_t width = w;
   const int64_t height = h;
   if (dx == 0) {
-    // Upright (most segments, as the points are denser than the columns): the
-    // length is |dy| and step k lies exactly k rows on.
-    if (px <= 0 || px >= width - 1) return;
-    const int64_t first = std::max<int64_t>(std::min(py, y) + 1, 1);
-    const int64_t last = std::min<int64_t>(std::max(py, y) - 1, height - 2);
-    for (int64_t r = first; r <= last; ++r) rowTable[r][px] &= mask;
+    Upright(px, py, y, mask);
     return;
   }
   const int64_t length = SegmentLength(dx, dy);
@@ -239,18 +244,15 @@ void Plot::Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8
     const bool valid = SampleRow(samples[i], y);
     if (valid && previous) {
       if (x == px) {
-        // Upright (most segments, as the points are denser than the columns):
-        // the length is |dy| and step k lies exactly k rows on.
-        if (0 < x && x < width - 1) {
-          const int64_t first = std::max<int64_t>(std::min(py, y) + 1, 1);
-          const int64_t last = std::min<int64_t>(std::max(py, y) - 1, height - 2);
-          for (int64_t r = first; r <= last; ++r) rowTable[r][x] &= mask;
-        }
+        Upright(x, py, y, mask);  // most segments: the points outnumber the columns
       } else {
         Segment(px, py, x, y, mask);
       }
     }
-    if (valid && 0 < x && x < width - 1 && 0 < y && y < height - 1) {
+    // A point on the very pixel of the one before adds nothing (AND is
+    // idempotent); quiet stretches of a recording are full of them.
+    const bool repeated = previous && x == px && y == py;
+    if (valid && !repeated && 0 < x && x < width - 1 && 0 < y && y < height - 1) {
       uint8_t* above = rowTable[y - 1] + x;
       uint8_t* row = rowTable[y] + x;
       uint8_t* below = rowTable[y + 1] + x;
