@@ -28,7 +28,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The paint box outlives the scales and the bitmap (children go last).
+  if (PaintBox1) PaintBox1->OnPaint = nullptr;
+}
 
 void TForm1::FormCreate(QObject* /*Sender*/) {
   TriggerThreshold = 20;
