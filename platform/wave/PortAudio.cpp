@@ -9,6 +9,7 @@
 #include <portaudio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,8 @@ namespace {
 #ifdef ZERDAK_HAVE_ALSA
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
+
+constexpr double kMinLatency = 0.1;  // seconds
 
 struct Stream {
   PaStream* stream = nullptr;
@@ -145,7 +148,9 @@ class PortAudio final : public Engine {
     if (null >= 0) ::close(null);
     if (saved >= 0) ::close(saved);
     if (error != paNoError) return false;
-    std::atexit([] { Pa_Terminate(); });
+    // PortAudio stays initialised until the process ends. Pa_Terminate at exit
+    // would unload ALSA's plugin modules with allocations of theirs still alive,
+    // which leak checkers then report without a module name to attribute them to.
     List(true, Pa_GetDefaultOutputDevice(), &outputs_);
     List(false, Pa_GetDefaultInputDevice(), &inputs_);
     ready_ = true;
@@ -171,9 +176,14 @@ class PortAudio final : public Engine {
     params.device = index;
     params.channelCount = f.nChannels;
     params.sampleFormat = f.wBitsPerSample == 8 ? paUInt8 : paInt16;
-    params.suggestedLatency = info == nullptr     ? 0.1
-                              : device.IsOutput() ? info->defaultHighOutputLatency
-                                                  : info->defaultHighInputLatency;
+    // A generous latency: the measurement does not depend on it, but a sound
+    // server that runs dry inserts silence and shifts everything after it.
+    double latency = info == nullptr     ? 0.0
+                     : device.IsOutput() ? info->defaultHighOutputLatency
+                                         : info->defaultHighInputLatency;
+    latency = std::max(latency, kMinLatency);
+    latency = std::max(latency, 2.0 * device.firstBufferFrames / f.nSamplesPerSec);
+    params.suggestedLatency = latency;
     params.hostApiSpecificStreamInfo = nullptr;
     return params;
   }

@@ -113,6 +113,15 @@ TEST(PortAudioLoopback, ClicksComeBackOnePerBufferAtAConstantOffset) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
   stopping = true;
+  DeviceStats outStats, inStats;
+  EXPECT_EQ(waveOutGetStats(out, &outStats), 0u);
+  EXPECT_EQ(waveInGetStats(in, &inStats), 0u);
+  const std::string stats = "output: " + std::to_string(outStats.frames) + " frames, " +
+                            std::to_string(outStats.xruns) +
+                            " underflows; input: " + std::to_string(inStats.frames) + " frames, " +
+                            std::to_string(inStats.droppedFrames) + " dropped, " +
+                            std::to_string(inStats.xruns) + " overflows";
+  RecordProperty("stats", stats);
   EXPECT_EQ(waveOutReset(out), 0u);
   EXPECT_EQ(waveInReset(in), 0u);
   EXPECT_EQ(waveOutClose(out), 0u);
@@ -140,10 +149,10 @@ TEST(PortAudioLoopback, ClicksComeBackOnePerBufferAtAConstantOffset) {
   }
   std::vector<int> expected;
   for (int k = kWarmUp; k < kTotal; ++k) expected.push_back(k);
-  EXPECT_EQ(numbers, expected) << "buffers lost, repeated or out of order";
+  EXPECT_EQ(numbers, expected) << "buffers lost, repeated or out of order; " << stats;
   ASSERT_FALSE(offsets.empty());
   for (size_t i = 0; i < offsets.size(); ++i) {
-    EXPECT_EQ(offsets[i], offsets[0]) << "buffer " << numbers[i] << " moved";
+    ASSERT_EQ(offsets[i], offsets[0]) << "buffer " << numbers[i] << " moved; " << stats;
   }
   RecordProperty("offset_frames", static_cast<int>(offsets[0]));
 }
