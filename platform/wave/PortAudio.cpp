@@ -29,7 +29,7 @@ namespace {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
-constexpr double kMinLatency = 0.1;  // seconds
+constexpr double kMinLatency = 0.25;  // seconds
 
 struct Stream {
   PaStream* stream = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -559,6 +560,79 @@ TEST_F(BenchLayer, StreamingKeepsClicksOneBufferApart) {
   }
   ASSERT_EQ(waveOutReset(out), 0u);
   ASSERT_EQ(waveInReset(in), 0u);
+}
+
+}  // namespace
+}  // namespace wave
+
+namespace wave {
+namespace {
+
+// The bench's own clock thread, paced in real time: buffers stream through the
+// event loop (eventfd and socket notifier), and the clicks keep their distance.
+TEST(BenchRealTime, StreamsThroughTheEventLoop) {
+  constexpr int kFrames = 1024, kBuffers = 4, kRecorded = 24;
+  ASSERT_TRUE(SelectBackend(Backend::Bench));
+  bench::SetClockMode(bench::ClockMode::RealTime);
+  ASSERT_EQ(bench::CurrentClockMode(), bench::ClockMode::RealTime);
+  bench::Settings s;
+  s.noise = 0;
+  bench::Configure(s);
+  Receiver r;
+  const WAVEFORMATEX f = test::Pcm(2, 16, 44100);
+  HWAVEOUT out = nullptr;
+  HWAVEIN in = nullptr;
+  ASSERT_EQ(waveOutOpen(&out, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);
+  ASSERT_EQ(waveInOpen(&in, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);
+  BufferSet play(kBuffers, kFrames * 4), rec(kBuffers, kFrames * 4);
+  std::vector<int16_t> left;
+  r.onNote = [&](const Note& n) {
+    if (n.message == MM_WOM_DONE) {
+      waveOutWrite(out, n.header, kWaveHdrSize);
+    } else if (n.message == MM_WIM_DATA) {
+      const auto* p = reinterpret_cast<const int16_t*>(n.header->lpData);
+      for (uint32_t i = 0; i < n.bytesRecorded / 4; ++i) left.push_back(p[2 * i]);
+      waveInAddBuffer(in, n.header, kWaveHdrSize);
+    }
+  };
+  for (int i = 0; i < kBuffers; ++i) {
+    play.Samples(i)[0] = 32767;
+    ASSERT_EQ(waveOutPrepareHeader(out, play[i], kWaveHdrSize), 0u);
+    ASSERT_EQ(waveInPrepareHeader(in, rec[i], kWaveHdrSize), 0u);
+    ASSERT_EQ(waveInAddBuffer(in, rec[i], kWaveHdrSize), 0u);
+  }
+  ASSERT_EQ(waveInStart(in), 0u);
+  for (int i = 0; i < kBuffers; ++i) ASSERT_EQ(waveOutWrite(out, play[i], kWaveHdrSize), 0u);
+  const int64_t before = bench::Now();
+  bench::Advance(100000);  // refused on the real-time clock
+  EXPECT_LT(bench::Now() - before, 100000);
+  QElapsedTimer clock;
+  clock.start();  // a guard against a hang only
+  while (left.size() < size_t{kFrames} * kRecorded && clock.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  r.onNote = nullptr;
+  ASSERT_EQ(waveOutReset(out), 0u);
+  ASSERT_EQ(waveInReset(in), 0u);
+  ASSERT_EQ(waveOutClose(out), 0u);
+  ASSERT_EQ(waveInClose(in), 0u);
+  QCoreApplication::sendPostedEvents();
+  bench::SetClockMode(bench::ClockMode::Manual);
+  ASSERT_GE(left.size(), size_t{kFrames} * kRecorded);
+  EXPECT_EQ(r.notes.back().message, MM_WIM_CLOSE);
+  // Clicks one buffer apart from the second buffer on (the first may precede the
+  // output's start).
+  std::vector<int> peaks;
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (left[i] > 8000 && (i == 0 || left[i] >= left[i - 1]) &&
+        (i + 1 == left.size() || left[i] > left[i + 1])) {
+      peaks.push_back(static_cast<int>(i));
+    }
+  }
+  ASSERT_GE(peaks.size(), size_t{kRecorded - 2});
+  for (size_t i = 1; i < peaks.size(); ++i) {
+    EXPECT_EQ(peaks[i] - peaks[i - 1], kFrames) << "click " << i;
+  }
 }
 
 }  // namespace

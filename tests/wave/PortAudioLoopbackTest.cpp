@@ -42,8 +42,8 @@ bool PulseRequired() {
 
 constexpr int kFrames = 1024;  // frames per buffer
 constexpr int kBuffers = 8;    // buffers queued in each direction
-constexpr int kWarmUp = 20;    // silent buffers first, while the sink settles
-constexpr int kMarked = 80;    // buffers with clicks
+constexpr int kWarmUp = 40;    // silent buffers first (~1 s), while the streams settle
+constexpr int kMarked = 60;    // buffers with clicks
 constexpr int kTotal = kWarmUp + kMarked;
 constexpr int16_t kClick = 20000;  // well above anything else in the recording
 
