@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Bitmap.h"
 #include "platform/QtConvert.h"
@@ -97,6 +98,7 @@ TCanvas::Ink TCanvas::MakeInk(TColor color) const {
 }
 
 void TCanvas::PutPixel(long long x, long long y, const Ink& ink) {
+  drawn_.valid = false;
   if (x < 0 || y < 0 || x >= TargetWidth() || y >= TargetHeight()) return;
   if (bitmap_) {
     bitmap_->ScanLine(int(y))[x] = ink.index;
@@ -113,6 +115,7 @@ void TCanvas::FillBox(int x0, int y0, int x1, int y1, const Ink& ink) {
   x1 = std::min(x1, TargetWidth() - 1);
   y1 = std::min(y1, TargetHeight() - 1);
   if (x0 > x1 || y0 > y1) return;
+  drawn_.valid = false;
   for (int y = y0; y <= y1; ++y) {
     if (bitmap_) {
       uint8_t* row = bitmap_->ScanLine(y);
@@ -224,6 +227,55 @@ int TCanvas::TextHeight(const std::string& /*text*/) const {
   return fonts_->For(Font).metrics.height();
 }
 
+// Text at a right angle rendered once, as the coverage of its upright picture
+// (the cell with a margin of one cell height all round); only the font, the text
+// and whether the cell is filled shape it, so a label drawn again in the same
+// font is a copy of the coverage in the colours of the moment.
+struct TCanvas::TextCache {
+  struct Cell {
+    std::string text;
+    std::string fontName;
+    int fontSize = 0;
+    bool bold = false;
+    bool fillCell = false;
+    int pictureWidth = 0;
+    int margin = 0;
+    // The covered part of the picture: columns u0..u1 and rows v0..v1 (empty
+    // when u0 > u1), with one coverage byte per pixel of that box.
+    int u0 = 0, u1 = -1, v0 = 0, v1 = -1;
+    std::vector<uint8_t> cover;
+  };
+  static constexpr size_t kCells = 8;  // labels that come back, replaced in turn
+  std::vector<Cell> cells;
+  size_t next = 0;
+
+  const Cell* Find(const std::string& text, const TFont& font, bool fillCell) const {
+    for (const Cell& c : cells) {
+      if (c.fillCell == fillCell && c.fontSize == font.Size && c.bold == font.Bold &&
+          c.text == text && c.fontName == font.Name) {
+        return &c;
+      }
+    }
+    return nullptr;
+  }
+  Cell& Add() {
+    if (cells.size() < kCells) return cells.emplace_back();
+    Cell& c = cells[next];
+    next = (next + 1) % kCells;
+    return c;
+  }
+};
+
+namespace {
+
+// Coverage of one pixel of a rendered text picture: ink (red), cell (blue) or none.
+inline uint8_t CoverOf(QRgb c) {
+  if (qAlpha(c) < 128) return kNone;
+  return qRed(c) >= 128 ? kInk : kCell;
+}
+
+}  // namespace
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const FontCache& fc = fonts_->For(Font);
   const QString qtext = QString::fromStdString(text);
@@ -252,21 +304,10 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     Changed();
     return;
   }
-  QImage picture;
-  int originX = 0;  // target position of picture pixel (0, 0), freely turned text
-  int originY = 0;
-  const bool right = angle % 900 == 0;
-  if (right) {
-    picture = QImage(w + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    if (fillCell) p.fillRect(margin, margin, w, h, QColor(0, 0, 255));
-    p.setFont(fc.font);
-    p.setPen(QColor(255, 0, 0));
-    p.drawText(QPoint(margin, margin + fc.metrics.ascent()), qtext);
-  } else {
+  const Ink inkFont = MakeInk(Font.Color);
+  const Ink inkBrush = MakeInk(Brush.Color);
+
+  if (angle % 900 != 0) {
     // Any other angle: turn the painter about (x, y) and render straight into a
     // picture that covers the turned cell with its margin.
     QTransform turn;
@@ -274,35 +315,123 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     turn.rotate(-angle / 10.0);
     const QRectF upright(-margin, -margin, w + 2 * margin, h + 2 * margin);
     const QRect bounds = turn.mapRect(upright).toAlignedRect();
-    originX = bounds.left();
-    originY = bounds.top();
-    picture = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    const int originX = bounds.left();  // target position of picture pixel (0, 0)
+    const int originY = bounds.top();
+    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.translate(-originX, -originY);
-    p.setTransform(turn, true);
-    if (fillCell) p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 255));
-    p.setFont(fc.font);
-    p.setPen(QColor(255, 0, 0));
-    p.drawText(QPoint(0, fc.metrics.ascent()), qtext);
+    {
+      QPainter p(&picture);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setRenderHint(QPainter::TextAntialiasing, false);
+      p.translate(-originX, -originY);
+      p.setTransform(turn, true);
+      if (fillCell) p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 255));
+      p.setFont(fc.font);
+      p.setPen(QColor(255, 0, 0));
+      p.drawText(QPoint(0, fc.metrics.ascent()), qtext);
+    }
+    const int pw = picture.width();
+    const int ph = picture.height();
+    for (int py = 0; py < ph; ++py) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+      for (int px = 0; px < pw; ++px) {
+        const uint8_t cover = CoverOf(row[px]);
+        if (cover != kNone)
+          PutPixel(originX + px, originY + py, cover == kInk ? inkFont : inkBrush);
+      }
+    }
+    Changed();
+    return;
   }
 
-  const Ink inkFont = MakeInk(Font.Color);
-  const Ink inkBrush = MakeInk(Brush.Color);
-  for (int py = 0; py < picture.height(); ++py) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
-    for (int px = 0; px < picture.width(); ++px) {
-      const QRgb c = row[px];
-      if (qAlpha(c) < 128) continue;
-      const Ink& ink = qRed(c) >= 128 ? inkFont : inkBrush;
-      if (!right) {
-        PutPixel(originX + px, originY + py, ink);
-        continue;
+  // A right angle: the upright coverage, rendered once per text and font.
+  if (!texts_) texts_ = std::make_unique<TextCache>();
+  const TextCache::Cell* cell = texts_->Find(text, Font, fillCell);
+  if (!cell) {
+    const int pw = w + 2 * margin;
+    const int ph = h + 2 * margin;
+    QImage picture(pw, ph, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+      QPainter p(&picture);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setRenderHint(QPainter::TextAntialiasing, false);
+      if (fillCell) p.fillRect(margin, margin, w, h, QColor(0, 0, 255));
+      p.setFont(fc.font);
+      p.setPen(QColor(255, 0, 0));
+      p.drawText(QPoint(margin, margin + fc.metrics.ascent()), qtext);
+    }
+    TextCache::Cell& fresh = texts_->Add();
+    fresh.text = text;
+    fresh.fontName = Font.Name;
+    fresh.fontSize = Font.Size;
+    fresh.bold = Font.Bold;
+    fresh.fillCell = fillCell;
+    fresh.pictureWidth = pw;
+    fresh.margin = margin;
+    fresh.u0 = pw;
+    fresh.u1 = -1;
+    fresh.v0 = ph;
+    fresh.v1 = -1;
+    for (int py = 0; py < ph; ++py) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+      for (int px = 0; px < pw; ++px) {
+        if (CoverOf(row[px]) == kNone) continue;
+        fresh.u0 = std::min(fresh.u0, px);
+        fresh.u1 = std::max(fresh.u1, px);
+        fresh.v0 = std::min(fresh.v0, py);
+        fresh.v1 = std::max(fresh.v1, py);
       }
+    }
+    fresh.cover.clear();
+    if (fresh.u0 <= fresh.u1) {
+      for (int py = fresh.v0; py <= fresh.v1; ++py) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+        for (int px = fresh.u0; px <= fresh.u1; ++px) fresh.cover.push_back(CoverOf(row[px]));
+      }
+    }
+    cell = &fresh;
+  }
+  if (cell->u0 > cell->u1) {
+    Changed();
+    return;
+  }
+
+  const int boxWidth = cell->u1 - cell->u0 + 1;
+  const int targetWidth = TargetWidth();
+  const int targetHeight = TargetHeight();
+  const bool direct = image_ && IsDirect32(*image_);
+  for (int py = cell->v0; py <= cell->v1; ++py) {
+    const uint8_t* cover = cell->cover.data() + static_cast<size_t>(py - cell->v0) * boxWidth;
+    const long long v = py - margin;  // down the glyphs
+    if (angle == 0 && (bitmap_ || direct)) {
+      // Upright text onto a plain target: straight along the target's row.
+      const long long ty = y + v;
+      if (ty < 0 || ty >= targetHeight) continue;
+      const long long first = std::max<long long>(cell->u0, margin - static_cast<long long>(x));
+      const long long last =
+          std::min<long long>(cell->u1, targetWidth - 1 + margin - static_cast<long long>(x));
+      if (first > last) continue;
+      uint8_t* row8 = bitmap_ ? bitmap_->ScanLine(static_cast<int>(ty)) : nullptr;
+      QRgb* row32 =
+          bitmap_ ? nullptr : reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(ty)));
+      for (long long px = first; px <= last; ++px) {
+        const uint8_t c = cover[px - cell->u0];
+        if (c == kNone) continue;
+        const Ink& ink = c == kInk ? inkFont : inkBrush;
+        const long long tx = x + (px - margin);
+        if (row8)
+          row8[tx] = ink.index;
+        else
+          row32[tx] = ink.rgb;
+      }
+      continue;
+    }
+    for (int px = cell->u0; px <= cell->u1; ++px) {
+      const uint8_t c = cover[px - cell->u0];
+      if (c == kNone) continue;
+      const Ink& ink = c == kInk ? inkFont : inkBrush;
       const long long u = px - margin;  // along the text
-      const long long v = py - margin;  // down the glyphs
       switch (angle) {
         case 0:
           PutPixel(x + u, y + v, ink);
@@ -319,7 +448,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
       }
     }
   }
+  drawn_.valid = false;
   Changed();
+}
+
+void TCanvas::TargetChanged() {
+  drawn_.valid = false;
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
@@ -355,21 +489,89 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
         uint8_t* dst = bitmap_->ScanLine(int(r + y)) + (c0 + x);
         for (long long c = 0; c < n; ++c) dst[c] = map[src[c]];
       }
+    } else if (IsDirect32(*image_)) {
+      DrawDirect(x, y, bitmap, c0, c1, r0, r1);
     } else {
       std::array<QRgb, 256> rgb;
       for (int i = 0; i < 256; ++i) rgb[i] = qRgb(table[i].Red, table[i].Green, table[i].Blue);
-      const bool direct = IsDirect32(*image_);
       for (long long r = r0; r < r1; ++r) {
         const uint8_t* src = bitmap.ScanLine(int(r)) + c0;
-        if (direct) {
-          QRgb* dst = reinterpret_cast<QRgb*>(image_->scanLine(int(r + y))) + (c0 + x);
-          for (long long c = 0; c < n; ++c) dst[c] = rgb[src[c]];
-        } else {
-          for (long long c = 0; c < n; ++c)
-            image_->setPixel(int(c0 + c + x), int(r + y), rgb[src[c]]);
-        }
+        for (long long c = 0; c < n; ++c)
+          image_->setPixel(int(c0 + c + x), int(r + y), rgb[src[c]]);
       }
     }
   }
   Changed();
+}
+
+namespace {
+
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+void TCanvas::DrawDirect(int x, int y, const TBitmap& bitmap, long long c0, long long c1,
+                         long long r0, long long r1) {
+  const auto& table = bitmap.ColorTable();
+  std::array<uint32_t, 256> rgb;
+  for (int i = 0; i < 256; ++i) rgb[i] = qRgb(table[i].Red, table[i].Green, table[i].Blue);
+  const long long n = c1 - c0;
+  DrawnCopy& d = drawn_;
+  // The image still shows the last copy, unaltered, at the same place and in
+  // the same colours: only the indices that changed need converting.
+  const bool delta = d.valid && d.x == x && d.y == y && d.width == bitmap.Width() &&
+                     d.height == bitmap.Height() && d.c0 == c0 && d.c1 == c1 && d.r0 == r0 &&
+                     d.r1 == r1 && d.imageKey == image_->cacheKey() && d.rgb == rgb;
+  if (!delta) {
+    d.valid = false;
+    d.pixels.resize(static_cast<size_t>(n) * static_cast<size_t>(r1 - r0));
+  }
+  for (long long r = r0; r < r1; ++r) {
+    const uint8_t* src = bitmap.ScanLine(int(r)) + c0;
+    uint8_t* shadow = d.pixels.data() + static_cast<size_t>(r - r0) * static_cast<size_t>(n);
+    QRgb* dst = reinterpret_cast<QRgb*>(image_->scanLine(int(r + y))) + (c0 + x);
+    if (!delta) {
+      for (long long c = 0; c < n; ++c) dst[c] = rgb[src[c]];
+      std::memcpy(shadow, src, static_cast<size_t>(n));
+      continue;
+    }
+    // Compared 32 bytes at a time; a block that differs is converted in the
+    // 8-byte groups that differ.
+    long long c = 0;
+    for (; c + 32 <= n; c += 32) {
+      const uint64_t x0 = Load8(src + c) ^ Load8(shadow + c);
+      const uint64_t x1 = Load8(src + c + 8) ^ Load8(shadow + c + 8);
+      const uint64_t x2 = Load8(src + c + 16) ^ Load8(shadow + c + 16);
+      const uint64_t x3 = Load8(src + c + 24) ^ Load8(shadow + c + 24);
+      if ((x0 | x1 | x2 | x3) == 0) continue;
+      const uint64_t diff[4] = {x0, x1, x2, x3};
+      for (int g = 0; g < 4; ++g) {
+        if (diff[g] == 0) continue;
+        const long long at = c + 8 * g;
+        for (int k = 0; k < 8; ++k) dst[at + k] = rgb[src[at + k]];
+        std::memcpy(shadow + at, src + at, 8);
+      }
+    }
+    for (; c < n; ++c) {
+      if (src[c] == shadow[c]) continue;
+      dst[c] = rgb[src[c]];
+      shadow[c] = src[c];
+    }
+  }
+  d.valid = true;
+  d.x = x;
+  d.y = y;
+  d.width = bitmap.Width();
+  d.height = bitmap.Height();
+  d.c0 = c0;
+  d.c1 = c1;
+  d.r0 = r0;
+  d.r1 = r1;
+  d.rgb = rgb;
+  // Read after the writes above: any later alteration of the image changes it.
+  d.imageKey = image_->cacheKey();
 }

@@ -9,9 +9,12 @@
 // All methods are called on the GUI thread only.
 #pragma once
 
+#include <QtGlobal>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Graphics.h"
 
@@ -86,7 +89,14 @@ class TCanvas {
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
   // Copies the bitmap through its colour table with its top-left corner at (x, y).
+  // On an RGB image the canvas remembers the pixels it copied; when a bitmap of
+  // the same size and colour table is drawn at the same place again and the image
+  // has not been altered since, only the pixels whose index changed are converted.
   void Draw(int x, int y, const TBitmap& bitmap);
+  // Tells the canvas that its target was altered by other means, so that the
+  // next Draw copies the whole bitmap. (Alterations through the image's own
+  // mutable access are noticed anyway; this makes the intent explicit.)
+  void TargetChanged();
 
   // Called after every drawing operation; the paint box uses it to show changes.
   virtual void Changed() {}
@@ -97,6 +107,18 @@ class TCanvas {
 
  private:
   struct FontCache;
+  struct TextCache;
+  // What the last Draw onto an RGB image left there: the source indices of the
+  // copied area, where it lies, the colour table and the image's content key.
+  struct DrawnCopy {
+    bool valid = false;
+    long long x = 0, y = 0;  // target position of bitmap pixel (0, 0)
+    int width = 0, height = 0;
+    long long c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // copied columns and rows of the bitmap
+    qint64 imageKey = 0;
+    std::array<uint32_t, 256> rgb{};
+    std::vector<uint8_t> pixels;  // (c1 - c0) x (r1 - r0) indices
+  };
   // A colour resolved for the target: the RGB value and the colour-table index.
   struct Ink {
     uint32_t rgb = 0;
@@ -106,8 +128,14 @@ class TCanvas {
   void PutPixel(long long x, long long y, const Ink& ink);  // clipped
   // Fills the box with inclusive corners (x0, y0) .. (x1, y1), clipped.
   void FillBox(int x0, int y0, int x1, int y1, const Ink& ink);
+  // Draw onto a 32-bit RGB image: bitmap columns c0..c1-1 and rows r0..r1-1,
+  // already clipped.
+  void DrawDirect(int x, int y, const TBitmap& bitmap, long long c0, long long c1, long long r0,
+                  long long r1);
 
   QImage* image_ = nullptr;
   TBitmap* bitmap_ = nullptr;
   std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<TextCache> texts_;
+  DrawnCopy drawn_;
 };

@@ -28,6 +28,8 @@ TPaintBox::~TPaintBox() = default;
 void TPaintBox::FitPicture() {
   const QSize wanted = size().expandedTo(QSize(0, 0));
   if (picture_.size() == wanted && !picture_.isNull()) return;
+  // A new picture: nothing drawn before is on it.
+  if (canvas_) canvas_->TargetChanged();
   if (wanted.isEmpty()) {
     picture_ = QImage();
     return;
@@ -53,6 +55,7 @@ void TPaintBox::Repaint() {
   canvas_->Brush.Color = Color;
   canvas_->Brush.Style = TBrushStyle::bsSolid;
   picture_.fill(ToQRgb(Color));
+  canvas_->TargetChanged();  // erased: the next bitmap copy is a whole one
   if (OnPaint) OnPaint(this);
   repaint();
 }
