@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "app/Main.h"
 
@@ -37,7 +38,10 @@ constexpr uint8_t kRightCornerMask = 0xFD;
 // value is not finite or its rounded value does not fit a 32-bit integer.
 bool RoundToInt32(long double value, int64_t& result) {
   if (!std::isfinite(value)) return false;
-  const long double rounded = std::nearbyintl(value);
+  // rintl rounds like nearbyintl (to nearest, halves to even, in the default
+  // rounding mode) without saving and restoring the floating-point
+  // environment, which costs far more than the rounding.
+  const long double rounded = std::rintl(value);
   if (rounded < static_cast<long double>(std::numeric_limits<int32_t>::min()) ||
       rounded > static_cast<long double>(std::numeric_limits<int32_t>::max())) {
     return false;
@@ -107,8 +111,15 @@ struct Plot {
     for (int64_t r = first; r <= last; ++r) rowTable[r][x] &= mask;
   }
   void Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) const;
-  // One channel: its segments and its points, in the order of the samples.
-  void Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8_t corner) const;
+  // One channel: its segments and its points. `columns` holds the column of
+  // every point; `scratch` is a row-indexed buffer of at least h bytes, all
+  // 0xFF, and is left that way.
+  void Trace(const std::array<float, kSamples>& samples, const int64_t* columns, uint8_t mask,
+             uint8_t corner, uint8_t* scratch) const;
+  // The points first..last (all in one column) one at a time, as the steps
+  // read: the upright segments between them and their blocks.
+  void PointsOneByOne(const int64_t* ys, const bool* valid, int first, int last, int64_t x,
+                      uint8_t mask, uint8_t corner) const;
 };
 
 // ANDs one pixel. The empty asm hides the address from the optimiser so that it
@@ -179,6 +190,12 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
   if (w < 3 || h < 3) return;  // no pixel inside the frame
   // Both ends beyond the same edge: nothing of it can be inside.
   if ((y < 0 && py < 0) || (y > h && py > h) || (x < 0 && px < 0) || (x > w && px > w)) return;
+  // Every step lies between the ends in both coordinates: ends that both lie
+  // on or beyond the same side of the inside give no pixel.
+  if (std::min(px, x) >= w - 1 || std::max(px, x) <= 0 || std::min(py, y) >= h - 1 ||
+      std::max(py, y) <= 0) {
+    return;
+  }
   const int64_t dx = x - px;
   const int64_t dy = y - py;
   // Local copies: the pixel stores could otherwise alias the members.
@@ -187,6 +204,24 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
   const int64_t height = h;
   if (dx == 0) {
     Upright(px, py, y, mask);
+    return;
+  }
+  if ((dx == 1 || dx == -1) && Inside(px, py) && Inside(x, y)) {
+    // Neighbouring columns: the length is |dy| (at least 1), step k lies k rows
+    // on, and Round(k * dx / length) is 0 up to the halfway step (a tie rounds
+    // to the even 0) and dx after it.
+    const int64_t steps = std::llabs(dy);
+    const int64_t rowStep = dy > 0 ? 1 : -1;
+    const int64_t half = steps / 2;
+    int64_t r = py;
+    for (int64_t k = 1; k <= half; ++k) {
+      r += rowStep;
+      rowTable[r][px] &= mask;
+    }
+    for (int64_t k = half + 1; k < steps; ++k) {
+      r += rowStep;
+      rowTable[r][x] &= mask;
+    }
     return;
   }
   const int64_t length = SegmentLength(dx, dy);
@@ -231,28 +266,20 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
   }
 }
 
-void Plot::Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8_t corner) const {
+void Plot::PointsOneByOne(const int64_t* ys, const bool* valid, int first, int last, int64_t x,
+                          uint8_t mask, uint8_t corner) const {
   uint8_t* const* const rowTable = rows;
   const int64_t width = w;
   const int64_t height = h;
-  int64_t px = 0;
-  int64_t py = 0;
-  bool previous = false;
-  for (int i = 0; i < kSamples; ++i) {
-    const int64_t x = PointColumn(i, width);
-    int64_t y = 0;
-    const bool valid = SampleRow(samples[i], y);
-    if (valid && previous) {
-      if (x == px) {
-        Upright(x, py, y, mask);  // most segments: the points outnumber the columns
-      } else {
-        Segment(px, py, x, y, mask);
-      }
-    }
+  for (int i = first; i <= last; ++i) {
+    if (!valid[i]) continue;
+    const int64_t y = ys[i];
+    const bool joined = i > first && valid[i - 1];
+    if (joined) Upright(x, ys[i - 1], y, mask);
     // A point on the very pixel of the one before adds nothing (AND is
-    // idempotent); quiet stretches of a recording are full of them.
-    const bool repeated = previous && x == px && y == py;
-    if (valid && !repeated && 0 < x && x < width - 1 && 0 < y && y < height - 1) {
+    // idempotent).
+    if (joined && ys[i - 1] == y) continue;
+    if (0 < x && x < width - 1 && 0 < y && y < height - 1) {
       uint8_t* above = rowTable[y - 1] + x;
       uint8_t* row = rowTable[y] + x;
       uint8_t* below = rowTable[y + 1] + x;
@@ -266,10 +293,93 @@ void Plot::Trace(const std::array<float, kSamples>& samples, uint8_t mask, uint8
       AndPixel(below, mask);
       AndPixel(below + 1, corner);
     }
-    px = x;
-    py = y;
-    previous = valid;
   }
+}
+
+// The points are taken a column at a time. Every mask is ANDed, so the order of
+// the pixels does not matter, and a column's points can be drawn as what they
+// add up to: when all of them lie strictly inside the frame, their blocks and
+// the upright segments between them cover their own column from one row above
+// the highest point to one row below the lowest without a gap, and give each
+// neighbouring column the trace mask on the points' rows and the corner mask
+// on the rows next to them.
+void Plot::Trace(const std::array<float, kSamples>& samples, const int64_t* columns, uint8_t mask,
+                 uint8_t corner, uint8_t* scratch) const {
+  uint8_t* const* const rowTable = rows;
+  const int64_t width = w;
+  const int64_t height = h;
+  int64_t ys[kSamples];
+  bool valid[kSamples];
+  for (int i = 0; i < kSamples; ++i) valid[i] = SampleRow(samples[i], ys[i]);
+
+  for (int first = 0; first < kSamples;) {
+    const int64_t x = columns[first];
+    int last = first;
+    while (last + 1 < kSamples && columns[last + 1] == x) ++last;
+    // The segment that comes into this column from the point before it.
+    if (first > 0 && valid[first - 1] && valid[first]) {
+      Segment(columns[first - 1], ys[first - 1], x, ys[first], mask);
+    }
+    bool together = 0 < x && x < width - 1;
+    int64_t top = height;
+    int64_t bottom = -1;
+    for (int i = first; together && i <= last; ++i) {
+      const int64_t y = ys[i];
+      together = valid[i] && 0 < y && y < height - 1;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+    if (!together) {
+      PointsOneByOne(ys, valid, first, last, x, mask, corner);
+      first = last + 1;
+      continue;
+    }
+    if (bottom - top + 2 < 64) {
+      // The points' rows as bits, bit k for row top - 1 + k: a neighbouring
+      // column gets the trace mask on a point's row and the corner mask on the
+      // rows next to it (both, where one point's row is next to another's).
+      const int64_t base = top - 1;
+      uint64_t points = 0;
+      for (int i = first; i <= last; ++i) points |= uint64_t{1} << (ys[i] - base);
+      const uint64_t nextTo = (points << 1) | (points >> 1);
+      const uint32_t clearMask = ~uint32_t{mask} & 0xFF;
+      const uint32_t clearCorner = ~uint32_t{corner} & 0xFF;
+      for (int64_t r = top - 1; r <= bottom + 1; ++r) {
+        const uint64_t k = static_cast<uint64_t>(r - base);
+        const uint32_t onPoint = static_cast<uint32_t>((points >> k) & 1);
+        const uint32_t onSide = static_cast<uint32_t>((nextTo >> k) & 1);
+        const uint8_t side =
+            static_cast<uint8_t>(~((clearMask & (0u - onPoint)) | (clearCorner & (0u - onSide))));
+        uint8_t* row = rowTable[r] + x;
+        AndPixel(row - 1, side);
+        AndPixel(row, mask);
+        AndPixel(row + 1, side);
+      }
+      first = last + 1;
+      continue;
+    }
+    // A tall column: the same, with the rows' masks gathered in the scratch rows.
+    for (int i = first; i <= last; ++i) {
+      uint8_t* s = scratch + ys[i];
+      AndPixel(s - 1, corner);
+      AndPixel(s, mask);
+      AndPixel(s + 1, corner);
+    }
+    for (int64_t r = top - 1; r <= bottom + 1; ++r) {
+      uint8_t* row = rowTable[r] + x;
+      const uint8_t side = scratch[r];
+      AndPixel(row - 1, side);
+      AndPixel(row, mask);
+      AndPixel(row + 1, side);
+      scratch[r] = 0xFF;
+    }
+    first = last + 1;
+  }
+}
+
+// ANDs columns 1..w-2 of one row: the row inside the frame.
+void AndRow(uint8_t* row, int64_t w, uint8_t mask) {
+  for (int64_t c = 1; c <= w - 2; ++c) row[c] &= mask;
 }
 
 // Digits of a non-negative integer given as a digit string followed by `zeros`
@@ -397,9 +507,7 @@ void TForm1::RenderPlot() {
     if (!RoundToInt32(i * amplitudeStep + AmplitudeScale->MajorStart, d)) continue;
     const int64_t r = h - 2 - d;
     if ((r <= 1 && amplitudeStep >= 0) || (r >= h - 2 && amplitudeStep <= 0)) break;
-    if (1 < r && r < h - 2) {
-      for (int64_t c = 1; c <= w - 2; ++c) plot.And(c, r, kGridMask);
-    }
+    if (1 < r && r < h - 2) AndRow(PlotRows[r], w, kGridMask);
   }
 
   // Zero line of the amplitude, only while that scale is shown.
@@ -409,9 +517,7 @@ void TForm1::RenderPlot() {
     int64_t d = 0;
     if (max != min && RoundToInt32((0 - min) / (max - min) * (h - 1) + 1, d)) {
       const int64_t r = h - d;
-      if (1 < r && r < h - 2) {
-        for (int64_t c = 1; c <= w - 2; ++c) plot.And(c, r, kZeroLineMask);
-      }
+      if (1 < r && r < h - 2) AndRow(PlotRows[r], w, kZeroLineMask);
     }
   }
 
@@ -438,8 +544,13 @@ void TForm1::RenderPlot() {
       break;
     }
   }
-  plot.Trace(LeftSamples, kLeftMask, kLeftCornerMask);
-  if (CheckBoxMicR->isChecked()) plot.Trace(RightSamples, kRightMask, kRightCornerMask);
+  int64_t columns[kSamples];
+  for (int i = 0; i < kSamples; ++i) columns[i] = PointColumn(i, w);
+  std::vector<uint8_t> scratch(static_cast<size_t>(h) + 2, 0xFF);
+  plot.Trace(LeftSamples, columns, kLeftMask, kLeftCornerMask, scratch.data());
+  if (CheckBoxMicR->isChecked()) {
+    plot.Trace(RightSamples, columns, kRightMask, kRightCornerMask, scratch.data());
+  }
 
   // The trigger time, placed at the trigger itself, on the background colour in
   // the canvas's own font.

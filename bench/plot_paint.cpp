@@ -1,7 +1,10 @@
 // The trace plot per call, its two halves, the floor (one memset of the bitmap)
 // and the baseline a Qt programmer would write (QPainter polylines and point
 // rectangles into an RGB32 image of the same size), all on the same data: noise
-// plus a click, both channels drawn.
+// plus a click, both channels drawn. The plot is drawn from two recordings in
+// turn (the same click, different noise), as consecutive buffers of a running
+// measurement are: the screen copy only converts what changed between plots,
+// and a plot of the very same samples again would leave it nothing to do.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,20 +30,23 @@ struct Data {
   std::array<float, 4096> right{};
 };
 
-const Data& TheData() {
-  static const Data data = [] {
-    Data d;
-    std::mt19937 random(42);
-    std::normal_distribution<float> noise(0.0f, 3.0f);
-    for (int i = 0; i < 4096; ++i) {
-      const double u = (i - 300) / 44.1;  // ms after the click
-      const double click = u < 0 ? 0.0 : 85.0 * std::exp(-u / 0.8) * std::sin(2 * M_PI * u / 0.35);
-      d.left[i] = static_cast<float>(noise(random) + click);
-      d.right[i] = static_cast<float>(noise(random) + 0.7 * click);
-    }
-    return d;
-  }();
-  return data;
+Data MakeData(unsigned seed) {
+  Data d;
+  std::mt19937 random(seed);
+  std::normal_distribution<float> noise(0.0f, 3.0f);
+  for (int i = 0; i < 4096; ++i) {
+    const double u = (i - 300) / 44.1;  // ms after the click
+    const double click = u < 0 ? 0.0 : 85.0 * std::exp(-u / 0.8) * std::sin(2 * M_PI * u / 0.35);
+    d.left[i] = static_cast<float>(noise(random) + click);
+    d.right[i] = static_cast<float>(noise(random) + 0.7 * click);
+  }
+  return d;
+}
+
+// Two recordings of the same click.
+const Data& TheData(int which = 0) {
+  static const Data data[2] = {MakeData(42), MakeData(43)};
+  return data[which & 1];
 }
 
 TForm1& Form() {
@@ -55,9 +61,19 @@ TForm1& Form() {
   return *form;
 }
 
+// The next recording into the form's rings, as the buffer handler writes them.
+// It is timed with the plot: copying the 32 KiB costs about 0.3 us, less than
+// pausing the timer would add.
+void Load(TForm1& form, int which) {
+  form.LeftSamples = TheData(which).left;
+  form.RightSamples = TheData(which).right;
+}
+
 void BM_PaintData(benchmark::State& state) {
   TForm1& form = Form();
+  int which = 0;
   for (auto _ : state) {
+    Load(form, ++which);
     form.paintData();
     benchmark::ClobberMemory();
   }
@@ -66,7 +82,9 @@ BENCHMARK(BM_PaintData)->Repetitions(7)->DisplayAggregatesOnly(true);
 
 void BM_PaintData_DrawIntoBitmap(benchmark::State& state) {
   TForm1& form = Form();
+  int which = 0;
   for (auto _ : state) {
+    Load(form, ++which);
     form.RenderPlot();
     benchmark::ClobberMemory();
   }
@@ -75,8 +93,13 @@ BENCHMARK(BM_PaintData_DrawIntoBitmap)->Repetitions(7)->DisplayAggregatesOnly(tr
 
 void BM_PaintData_CopyToScreen(benchmark::State& state) {
   TForm1& form = Form();
-  form.RenderPlot();
+  int which = 0;
   for (auto _ : state) {
+    // Pausing adds about 1.5 us to each copy here; the copy is overstated by that.
+    state.PauseTiming();
+    Load(form, ++which);
+    form.RenderPlot();
+    state.ResumeTiming();
     form.CopyPlotToScreen();
     benchmark::ClobberMemory();
   }
