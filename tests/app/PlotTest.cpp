@@ -320,12 +320,13 @@ TEST_F(PlotTest, PointBlocksOnlyStrictlyInsideTheFrame) {
 // The trace steps written as plainly as they read, in long double, to check the
 // integer arithmetic of the plot on many shapes of segment.
 std::vector<uint8_t> ReferenceTraces(const std::array<float, 4096>& left,
-                                     const std::array<float, 4096>& right, bool showRight) {
+                                     const std::array<float, 4096>& right, bool showRight,
+                                     const long long W = ::W, const long long H = ::H) {
   std::vector<uint8_t> bytes(W * H, 0xFF);
   for (int c = 0; c < W; ++c) bytes[c] = bytes[(H - 1) * W + c] = 0;
   for (int r = 0; r < H; ++r) bytes[r * W] = bytes[r * W + W - 1] = 0;
   auto andPixel = [&](long long c, long long r, uint8_t m) { bytes[r * W + c] &= m; };
-  auto inside = [](long long x, long long y) { return 0 < x && x < W - 1 && 0 < y && y < H - 1; };
+  auto inside = [&](long long x, long long y) { return 0 < x && x < W - 1 && 0 < y && y < H - 1; };
   auto round = [](long double v) { return static_cast<long long>(std::nearbyintl(v)); };
   auto trace = [&](const std::array<float, 4096>& s, uint8_t mask, uint8_t corner) {
     long long px = 0, py = 0;
@@ -389,6 +390,29 @@ TEST_F(PlotTest, TracesMatchAPlainReadingOfTheSteps) {
     form.TriggerThreshold = 1000000;  // no label
     form.RenderPlot();
     EXPECT_EQ(Bytes(), ReferenceTraces(form.LeftSamples, form.RightSamples, true));
+  }
+}
+
+// The same, for plots of other widths: wider than there are points (segments
+// that jump columns), narrow, and tiny. Quiet and loud traces, the right one too.
+TEST_F(PlotTest, TracesMatchAPlainReadingAtOtherWidths) {
+  std::mt19937 random(99);
+  for (int width : {5000, 4095, 1200, 97, 3, 2}) {
+    for (float spread : {3.0f, 120.0f}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " spread " << spread);
+      std::uniform_real_distribution<float> value(-spread, spread);
+      for (float& s : form.LeftSamples) s = value(random);
+      for (float& s : form.RightSamples) s = value(random);
+      form.PlotBitmap->SetSize(width, H);
+      for (int r = 0; r < H; ++r) form.PlotRows[r] = form.PlotBitmap->ScanLine(r);
+      form.CheckBoxMicR->setChecked(true);
+      form.TriggerThreshold = 1000000;  // no label
+      form.RenderPlot();
+      std::vector<uint8_t> bytes;
+      for (int r = 0; r < H; ++r)
+        bytes.insert(bytes.end(), form.PlotRows[r], form.PlotRows[r] + width);
+      EXPECT_EQ(bytes, ReferenceTraces(form.LeftSamples, form.RightSamples, true, width, H));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QTransform>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -469,6 +471,210 @@ TEST_F(CanvasDraw, EmptyBitmapsAndNullImagesDrawNothing) {
   nothing.Rectangle(0, 0, 5, 5);
   nothing.TextOut(0, 0, "x");
   EXPECT_TRUE(null.isNull());
+}
+
+// ---------------------------------------------------------------- drawing again
+
+// A bitmap drawn again onto the same image must leave exactly what a copy of the
+// whole bitmap leaves, whatever happened in between. Each case runs a sequence
+// of steps on one long-lived canvas and on a reference where every copy comes
+// from a fresh canvas (which knows nothing of earlier copies).
+struct Redraw {
+  QImage image = FilledImage(61, 23);
+  TBitmap bitmap;
+  TBitmap other;
+  std::mt19937 random{7};
+
+  Redraw() {
+    for (TBitmap* b : {&bitmap, &other}) {
+      b->SetSize(45, 13);  // neither a multiple of 8 nor of 32 wide
+      std::array<TPaletteEntry, 256> table{};
+      for (int i = 0; i < 256; ++i)
+        table[i] = TPaletteEntry{uint8_t(i), uint8_t(i * 7), uint8_t(255 - i), 0};
+      b->SetColorTable(0, 256, table.data());
+    }
+    Scribble(bitmap, 1000);
+    Scribble(other, 1000);
+  }
+  // Changes `count` random pixels, some to the value they have.
+  void Scribble(TBitmap& b, int count) {
+    for (int k = 0; k < count; ++k) {
+      const int r = int(random() % b.Height());
+      const int c = int(random() % b.Width());
+      b.ScanLine(r)[c] = uint8_t(random() % 4 == 0 ? b.ScanLine(r)[c] : random());
+    }
+  }
+};
+
+enum class Between {
+  kNothing,
+  kFewPixels,
+  kLine,
+  kRectangle,
+  kText,
+  kPalette,
+  kMoved,
+  kResized,
+  kOtherBitmap,
+  kImageFilled,
+  kImagePainted,
+  kTargetChanged,
+  kPartlyOutside,
+};
+
+TEST(CanvasDrawAgain, EqualsAWholeCopyWhateverHappenedInBetween) {
+  const struct {
+    const char* name;
+    Between between;
+  } cases[] = {
+      {"nothing changed", Between::kNothing},
+      {"a few pixels changed", Between::kFewPixels},
+      {"a line on the canvas", Between::kLine},
+      {"a rectangle on the canvas", Between::kRectangle},
+      {"text on the canvas", Between::kText},
+      {"a colour table change", Between::kPalette},
+      {"a different place", Between::kMoved},
+      {"a resized bitmap", Between::kResized},
+      {"another bitmap at the same place", Between::kOtherBitmap},
+      {"the image filled directly", Between::kImageFilled},
+      {"the image painted with QPainter", Between::kImagePainted},
+      {"the target declared changed", Between::kTargetChanged},
+      {"partly outside the image", Between::kPartlyOutside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Redraw kept;       // one canvas for everything
+    Redraw reference;  // a fresh canvas for every copy
+    TCanvas canvas(&kept.image);
+    int x = c.between == Between::kPartlyOutside ? -7 : 5;
+    int y = c.between == Between::kPartlyOutside ? 15 : 4;
+    canvas.Draw(x, y, kept.bitmap);
+    TCanvas(&reference.image).Draw(x, y, reference.bitmap);
+    ASSERT_EQ(kept.image, reference.image);
+    for (int round = 0; round < 3; ++round) {
+      const TBitmap* source = &kept.bitmap;
+      const TBitmap* referenceSource = &reference.bitmap;
+      for (Redraw* r : {&kept, &reference}) {
+        r->Scribble(r->bitmap, c.between == Between::kFewPixels ? 3 : 40);
+        TCanvas fresh(&r->image);
+        TCanvas& on = r == &kept ? canvas : fresh;
+        switch (c.between) {
+          case Between::kLine:
+            on.MoveTo(0, 0);
+            on.LineTo(60, 22);
+            break;
+          case Between::kRectangle:
+            on.Rectangle(10, 6, 30, 12);
+            break;
+          case Between::kText:
+            on.TextOut(8, 5, "Wave");
+            break;
+          case Between::kPalette: {
+            TPaletteEntry entry{1, 2, 3, 0};
+            r->bitmap.SetColorTable(r->bitmap.ScanLine(0)[0], 1, &entry);
+            break;
+          }
+          case Between::kMoved:
+            ++x;
+            break;
+          case Between::kResized:
+            r->bitmap.SetSize(44, 13);
+            r->Scribble(r->bitmap, 600);
+            break;
+          case Between::kOtherBitmap:
+            break;
+          case Between::kImageFilled:
+            r->image.fill(qRgb(1, 2, 3));
+            break;
+          case Between::kImagePainted: {
+            QPainter painter(&r->image);
+            painter.fillRect(0, 0, 30, 10, QColor(9, 8, 7));
+            break;
+          }
+          case Between::kTargetChanged:
+            on.TargetChanged();
+            break;
+          default:
+            break;
+        }
+      }
+      if (c.between == Between::kOtherBitmap && round % 2 == 0) {
+        source = &kept.other;
+        referenceSource = &reference.other;
+      }
+      canvas.Draw(x, y, *source);
+      TCanvas(&reference.image).Draw(x, y, *referenceSource);
+      ASSERT_EQ(kept.image, reference.image) << "round " << round;
+    }
+  }
+}
+
+// Pixels written straight into the image through a pointer kept from before a
+// copy (no mutable access after it) are not noticed by the image; declaring
+// them makes the next copy a whole one.
+TEST(CanvasDrawAgain, TargetChangedMakesTheNextCopyWhole) {
+  Redraw kept;
+  TCanvas canvas(&kept.image);
+  canvas.Draw(5, 4, kept.bitmap);
+  QRgb* pixels = reinterpret_cast<QRgb*>(kept.image.bits());
+  canvas.Draw(5, 4, kept.bitmap);                      // the image now holds the copy, unaltered
+  pixels[4 * kept.image.width() + 5] = qRgb(1, 1, 1);  // behind the canvas's back
+  canvas.TargetChanged();
+  canvas.Draw(5, 4, kept.bitmap);
+  Redraw reference;
+  TCanvas(&reference.image).Draw(5, 4, reference.bitmap);
+  EXPECT_EQ(kept.image, reference.image);
+}
+
+// Text drawn again comes from the rendering kept of its first drawing; it must
+// look exactly like text rendered afresh, in the colours and brush of the
+// moment, and more distinct labels than are kept must not mix up.
+TEST(CanvasTextAgain, RepeatedLabelsLookLikeFreshOnes) {
+  struct Label {
+    std::string text;
+    bool bold;
+    int size;
+    TBrushStyle brush;
+    TColor colour;
+    int escapement;
+  };
+  std::vector<Label> labels;
+  for (int k = 0; k < 12; ++k)
+    labels.push_back(
+        {"Trigger: " + std::to_string(k) + ".00 ms", false, 8, TBrushStyle::bsSolid, clBlack, 0});
+  labels.push_back({"Trigger: 3.00 ms", true, 8, TBrushStyle::bsSolid, clBlack, 0});
+  labels.push_back({"Trigger: 3.00 ms", false, 10, TBrushStyle::bsSolid, clBlack, 0});
+  labels.push_back({"Trigger: 3.00 ms", false, 8, TBrushStyle::bsClear, clBlack, 0});
+  labels.push_back({"Trigger: 3.00 ms", false, 8, TBrushStyle::bsSolid, clRed, 0});
+  labels.push_back({"Trigger: 3.00 ms", false, 8, TBrushStyle::bsSolid, clBlack, 900});
+  labels.push_back({"Trigger: 3.00 ms", false, 8, TBrushStyle::bsSolid, clBlue, 1800});
+  labels.push_back({"Trigger: 3.00 ms", false, 8, TBrushStyle::bsSolid, clBlack, 450});
+  labels.push_back({"", false, 8, TBrushStyle::bsSolid, clBlack, 0});
+  std::mt19937 random(3);
+  std::vector<int> order;
+  for (int k = 0; k < 120; ++k) order.push_back(int(random() % labels.size()));
+  QImage kept = FilledImage(200, 200, qRgb(200, 210, 220));
+  TCanvas canvas(&kept);
+  for (int k : order) {
+    const Label& l = labels[k];
+    const int x = int(random() % 180) - 20;
+    const int y = int(random() % 180) + 10;
+    auto draw = [&](TCanvas& on) {
+      on.Font.Bold = l.bold;
+      on.Font.Size = l.size;
+      on.Font.Color = l.colour;
+      on.Font.Escapement = l.escapement;
+      on.Brush.Style = l.brush;
+      on.Brush.Color = TColor(0x10203 * k);
+      on.TextOut(x, y, l.text);
+    };
+    QImage reference = kept.copy();
+    TCanvas fresh(&reference);
+    draw(fresh);
+    draw(canvas);
+    ASSERT_EQ(kept, reference) << l.text << " bold " << l.bold << " size " << l.size << " angle "
+                               << l.escapement;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <array>
 
+#include "platform/Bitmap.h"
 #include "platform/PaintBox.h"
 #include "platform/QtConvert.h"
 #include "tests/platform/DrawTestSupport.h"
@@ -116,6 +118,47 @@ TEST(PaintBox, ResizingFollowsWithAFreshPaint) {
   hidden.Repaint();
   hidden.Canvas().Rectangle(0, 0, 33, 22);
   EXPECT_TRUE(hidden.Picture().isNull());
+}
+
+// A bitmap copied onto the paint box at the same place after an erase (Repaint)
+// or after a resize must be there whole, though its pixels did not change.
+TEST(PaintBox, ABitmapDrawnAgainAfterAnEraseOrResizeIsWhole) {
+  TBitmap bitmap;
+  bitmap.SetSize(20, 10);
+  std::array<TPaletteEntry, 256> table{};
+  table[7] = TPaletteEntry{0, 0, 255, 0};  // red
+  bitmap.SetColorTable(0, 256, table.data());
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 20; ++c) bitmap.ScanLine(r)[c] = 7;
+  const QRgb kRed = qRgb(255, 0, 0);
+  auto whole = [&](const TPaintBox& box) {
+    for (int r = 0; r < 10; ++r)
+      for (int c = 0; c < 20; ++c)
+        if (box.Picture().pixel(3 + c, 2 + r) != kRed) return false;
+    return true;
+  };
+  TPaintBox box;
+  box.resize(60, 40);
+  bool drawInPaint = false;
+  box.OnPaint = [&](QObject*) {
+    if (drawInPaint) box.Canvas().Draw(3, 2, bitmap);
+  };
+  box.Canvas().Draw(3, 2, bitmap);
+  box.Canvas().Draw(3, 2, bitmap);
+  ASSERT_TRUE(whole(box));
+  box.Repaint();  // erases; OnPaint draws nothing
+  EXPECT_EQ(box.Picture().pixel(3, 2), kWhite);
+  box.Canvas().Draw(3, 2, bitmap);
+  EXPECT_TRUE(whole(box)) << "after an erase";
+  drawInPaint = true;
+  box.Repaint();
+  EXPECT_TRUE(whole(box)) << "drawn from OnPaint";
+  box.resize(50, 30);
+  box.Canvas().Draw(3, 2, bitmap);
+  EXPECT_TRUE(whole(box)) << "after a resize";
+  box.Canvas().Rectangle(0, 0, 50, 30);  // covers the bitmap with white and a black frame
+  box.Canvas().Draw(3, 2, bitmap);
+  EXPECT_TRUE(whole(box)) << "after other drawing";
 }
 
 }  // namespace
