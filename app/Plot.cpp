@@ -310,37 +310,51 @@ void Plot::Trace(const std::array<float, kSamples>& samples, const int64_t* colu
   const int64_t height = h;
   int64_t ys[kSamples];
   bool valid[kSamples];
-  for (int i = 0; i < kSamples; ++i) valid[i] = SampleRow(samples[i], ys[i]);
+  for (int i = 0; i < kSamples; ++i) {
+    // SampleRow without branches: a sample that has no row gets row 0 and is
+    // marked invalid.
+    const double value = 100.0 - static_cast<double>(samples[i]);
+    const bool ok = std::fabs(value) < 2147483647.0;
+    constexpr double kMagic = 6755399441055744.0;  // rounds to an integer, ties to even
+    ys[i] = static_cast<int64_t>(((ok ? value : 0.0) + kMagic) - kMagic);
+    valid[i] = ok;
+  }
 
   for (int first = 0; first < kSamples;) {
     const int64_t x = columns[first];
-    int last = first;
-    while (last + 1 < kSamples && columns[last + 1] == x) ++last;
-    // The segment that comes into this column from the point before it.
-    if (first > 0 && valid[first - 1] && valid[first]) {
-      Segment(columns[first - 1], ys[first - 1], x, ys[first], mask);
-    }
+    // The points of this column, in one pass: whether all of them lie strictly
+    // inside, their highest and lowest rows, and their rows as bits (bit k for
+    // row y0 - 32 + k, y0 the first point's row; rows out of that window are
+    // caught by the range test below).
+    const int64_t y0 = ys[first];
     bool together = 0 < x && x < width - 1;
     int64_t top = height;
     int64_t bottom = -1;
-    for (int i = first; together && i <= last; ++i) {
-      const int64_t y = ys[i];
-      together = valid[i] && 0 < y && y < height - 1;
+    uint64_t points = 0;
+    int last = first;
+    for (;; ++last) {
+      const int64_t y = ys[last];
+      together &= valid[last] & (0 < y) & (y < height - 1);
       top = std::min(top, y);
       bottom = std::max(bottom, y);
+      const uint64_t k = static_cast<uint64_t>(y - y0 + 32);
+      points |= k < 64 ? uint64_t{1} << (k & 63) : 0;
+      if (last + 1 >= kSamples || columns[last + 1] != x) break;
+    }
+    // The segment that comes into this column from the point before it.
+    if (first > 0 && valid[first - 1] && valid[first]) {
+      Segment(columns[first - 1], ys[first - 1], x, y0, mask);
     }
     if (!together) {
       PointsOneByOne(ys, valid, first, last, x, mask, corner);
       first = last + 1;
       continue;
     }
-    if (bottom - top + 2 < 64) {
-      // The points' rows as bits, bit k for row top - 1 + k: a neighbouring
-      // column gets the trace mask on a point's row and the corner mask on the
-      // rows next to it (both, where one point's row is next to another's).
-      const int64_t base = top - 1;
-      uint64_t points = 0;
-      for (int i = first; i <= last; ++i) points |= uint64_t{1} << (ys[i] - base);
+    if (top - 1 >= y0 - 32 && bottom + 1 <= y0 + 31) {
+      // A neighbouring column gets the trace mask on a point's row and the
+      // corner mask on the rows next to it (both, where one point's row is
+      // next to another's).
+      const int64_t base = y0 - 32;
       const uint64_t nextTo = (points << 1) | (points >> 1);
       const uint32_t clearMask = ~uint32_t{mask} & 0xFF;
       const uint32_t clearCorner = ~uint32_t{corner} & 0xFF;
