@@ -539,8 +539,8 @@ void TCanvas::DrawDirect(int x, int y, const TBitmap& bitmap, long long c0, long
       std::memcpy(shadow, src, static_cast<size_t>(n));
       continue;
     }
-    // Compared 32 bytes at a time; a block that differs is converted in the
-    // 8-byte groups that differ.
+    // Compared 32 bytes at a time, then 8, then single bytes; a block that
+    // differs is converted in the 8-byte groups that differ.
     long long c = 0;
     for (; c + 32 <= n; c += 32) {
       const uint64_t x0 = Load8(src + c) ^ Load8(shadow + c);
@@ -555,6 +555,11 @@ void TCanvas::DrawDirect(int x, int y, const TBitmap& bitmap, long long c0, long
         for (int k = 0; k < 8; ++k) dst[at + k] = rgb[src[at + k]];
         std::memcpy(shadow + at, src + at, 8);
       }
+    }
+    for (; c + 8 <= n; c += 8) {
+      if (Load8(src + c) == Load8(shadow + c)) continue;
+      for (int k = 0; k < 8; ++k) dst[c + k] = rgb[src[c + k]];
+      std::memcpy(shadow + c, src + c, 8);
     }
     for (; c < n; ++c) {
       if (src[c] == shadow[c]) continue;
