@@ -359,7 +359,7 @@ const char* KnownText(MMRESULT code) {
     case MMSYSERR_BADDEVICEID:
       return "The device number is out of range.";
     case MMSYSERR_ALLOCATED:
-      return "The specified device is already in use.";
+      return "The sound device is already in use.";
     case MMSYSERR_INVALHANDLE:
       return "The device handle does not belong to an open device.";
     case MMSYSERR_NODRIVER:
