@@ -11,6 +11,7 @@ cmake --build --preset release --target zerdak -j"$(nproc)" >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
+  export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
   export ZERDAK_SNAPSHOT="${ZERDAK_SNAPSHOT:-$PWD/build/zerdak-window.png}"
 fi
 exec build/release/app/zerdak
