@@ -7,11 +7,15 @@
 // elements mix like inks whatever the order in which they are drawn.
 #include <QCheckBox>
 #include <QLocale>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -118,7 +122,7 @@ struct Plot {
              uint8_t corner, uint8_t* scratch) const;
   // The points first..last (all in one column) one at a time, as the steps
   // read: the upright segments between them and their blocks.
-  void PointsOneByOne(const int64_t* ys, const bool* valid, int first, int last, int64_t x,
+  void PointsOneByOne(const int32_t* ys, const bool* valid, int first, int last, int64_t x,
                       uint8_t mask, uint8_t corner) const;
 };
 
@@ -266,7 +270,7 @@ void Plot::Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) c
   }
 }
 
-void Plot::PointsOneByOne(const int64_t* ys, const bool* valid, int first, int last, int64_t x,
+void Plot::PointsOneByOne(const int32_t* ys, const bool* valid, int first, int last, int64_t x,
                           uint8_t mask, uint8_t corner) const {
   uint8_t* const* const rowTable = rows;
   const int64_t width = w;
@@ -308,15 +312,48 @@ void Plot::Trace(const std::array<float, kSamples>& samples, const int64_t* colu
   uint8_t* const* const rowTable = rows;
   const int64_t width = w;
   const int64_t height = h;
-  int64_t ys[kSamples];
+  int32_t ys[kSamples];
   bool valid[kSamples];
-  for (int i = 0; i < kSamples; ++i) {
-    // SampleRow without branches: a sample that has no row gets row 0 and is
-    // marked invalid.
+  // SampleRow without branches: a sample that has no row gets row 0 and is
+  // marked invalid. After adding 1.5 * 2^52 the low 32 bits of the double are
+  // the rounded row (ties to even) in two's complement, which fits because
+  // |value| < 2^31 - 1.
+  constexpr double kMagic = 6755399441055744.0;
+  constexpr double kLimit = 2147483647.0;
+  int i = 0;
+#if defined(__SSE2__)
+  // Four samples at a time, the same arithmetic on pairs of doubles.
+  const __m128d hundred = _mm_set1_pd(100.0);
+  const __m128d magic = _mm_set1_pd(kMagic);
+  const __m128d limit = _mm_set1_pd(kLimit);
+  const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  for (; i + 4 <= kSamples; i += 4) {
+    const __m128 four = _mm_loadu_ps(samples.data() + i);
+    const __m128d values[2] = {_mm_sub_pd(hundred, _mm_cvtps_pd(four)),
+                               _mm_sub_pd(hundred, _mm_cvtps_pd(_mm_movehl_ps(four, four)))};
+    __m128i rows[2];
+    int ok[2];
+    for (int half = 0; half < 2; ++half) {
+      // NaN compares false, so it is no row either.
+      const __m128d fine = _mm_cmplt_pd(_mm_and_pd(values[half], noSign), limit);
+      const __m128d shifted = _mm_add_pd(_mm_and_pd(values[half], fine), magic);
+      rows[half] = _mm_shuffle_epi32(_mm_castpd_si128(shifted), _MM_SHUFFLE(3, 1, 2, 0));
+      ok[half] = _mm_movemask_pd(fine);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ys + i), _mm_unpacklo_epi64(rows[0], rows[1]));
+    valid[i] = ok[0] & 1;
+    valid[i + 1] = (ok[0] >> 1) & 1;
+    valid[i + 2] = ok[1] & 1;
+    valid[i + 3] = (ok[1] >> 1) & 1;
+  }
+#endif
+  for (; i < kSamples; ++i) {
     const double value = 100.0 - static_cast<double>(samples[i]);
-    const bool ok = std::fabs(value) < 2147483647.0;
-    constexpr double kMagic = 6755399441055744.0;  // rounds to an integer, ties to even
-    ys[i] = static_cast<int64_t>(((ok ? value : 0.0) + kMagic) - kMagic);
+    const bool ok = std::fabs(value) < kLimit;
+    const double shifted = (ok ? value : 0.0) + kMagic;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    ys[i] = static_cast<int32_t>(static_cast<uint32_t>(bits));
     valid[i] = ok;
   }
 
@@ -355,16 +392,15 @@ void Plot::Trace(const std::array<float, kSamples>& samples, const int64_t* colu
       // corner mask on the rows next to it (both, where one point's row is
       // next to another's).
       const int64_t base = y0 - 32;
-      const uint64_t nextTo = (points << 1) | (points >> 1);
-      const uint32_t clearMask = ~uint32_t{mask} & 0xFF;
-      const uint32_t clearCorner = ~uint32_t{corner} & 0xFF;
-      for (int64_t r = top - 1; r <= bottom + 1; ++r) {
-        const uint64_t k = static_cast<uint64_t>(r - base);
-        const uint32_t onPoint = static_cast<uint32_t>((points >> k) & 1);
-        const uint32_t onSide = static_cast<uint32_t>((nextTo >> k) & 1);
-        const uint8_t side =
-            static_cast<uint8_t>(~((clearMask & (0u - onPoint)) | (clearCorner & (0u - onSide))));
-        uint8_t* row = rowTable[r] + x;
+      // Bit 0 of `onPoint` and `onSide` is the row at hand; the side mask is
+      // looked up from the two bits.
+      const uint8_t sides[4] = {0xFF, mask, corner, static_cast<uint8_t>(mask & corner)};
+      uint64_t onPoint = points >> (top - 1 - base);
+      uint64_t onSide = ((points << 1) | (points >> 1)) >> (top - 1 - base);
+      uint8_t* const* rowAt = rowTable + (top - 1);
+      for (int64_t r = top - 1; r <= bottom + 1; ++r, ++rowAt, onPoint >>= 1, onSide >>= 1) {
+        const uint8_t side = sides[(onPoint & 1) | ((onSide & 1) << 1)];
+        uint8_t* row = *rowAt + x;
         AndPixel(row - 1, side);
         AndPixel(row, mask);
         AndPixel(row + 1, side);
