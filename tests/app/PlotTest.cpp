@@ -459,6 +459,39 @@ TEST_F(PlotTest, SamplesThatAreNoNumbersOrFarAwayStayOutside) {
   for (int r = 102; r <= H - 2; ++r) ASSERT_EQ(Pixel(x, r), kBackground) << r;
 }
 
+// Rows at the very ends of 32 bits: a lone far sample after the flat trace
+// runs its segment up or down the whole column while its row fits 32 bits, and
+// has no segment at all once it does not (the next float out).
+TEST_F(PlotTest, RowsAtTheEndsOf32Bits) {
+  const struct {
+    float sample;
+    bool above;  // where its segment runs, if it has one
+    bool drawn;
+  } cases[] = {
+      {2147483648.0f, true, true},     // row 100 - 2^31 fits
+      {-2147483520.0f, false, true},   // row 2^31 - 28 fits
+      {-2147483648.0f, false, false},  // row 2^31 + 100 does not
+      {4294967296.0f, true, false},    // row 100 - 2^32 does not
+  };
+  form.CheckBoxMicR->setChecked(false);
+  form.TriggerThreshold = std::numeric_limits<int32_t>::max();  // the label lies right of x
+  const int x = ColumnOf(2000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sample);
+    form.LeftSamples.fill(0.0f);
+    form.LeftSamples[2000] = c.sample;
+    form.RenderPlot();
+    EXPECT_TRUE(FrameIsBlack());
+    // Its own side, and the other side, which a row wrapped round would reach.
+    for (int r = 1; r <= 98; ++r) {
+      ASSERT_EQ(Pixel(x, r), c.drawn && c.above ? 0x0F : kBackground) << r;
+    }
+    for (int r = 102; r <= H - 2; ++r) {
+      ASSERT_EQ(Pixel(x, r), c.drawn && !c.above ? 0x0F : kBackground) << r;
+    }
+  }
+}
+
 // --- Grid and zero lines -----------------------------------------------------
 
 TEST_F(PlotTest, GridLinesFollowTheMajorTicks) {
