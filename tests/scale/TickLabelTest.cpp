@@ -1,4 +1,4 @@
-// Tick label texts: the worked table, the special values and the digit limits.
+// Tick label texts: the worked examples, NaN and the infinities, and the digit limits.
 #include <gtest/gtest.h>
 
 #include <cmath>
