@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config locales
   qt6-base-dev libgl-dev fontconfig fonts-dejavu-core
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils
