@@ -22,8 +22,8 @@ std::string ReadNumber(const std::string& name, const std::string& text, double 
     return "bad value \"" + text + "\" for " + name + ": not a number (write e.g. 0.45)";
   }
   if (v < low || v > high) {
-    return "bad value \"" + text + "\" for " + name + ": expected " +
-           numbers::FormatNumber(low) + " to " + numbers::FormatNumber(high);
+    return "bad value \"" + text + "\" for " + name + ": expected " + numbers::FormatNumber(low) +
+           " to " + numbers::FormatNumber(high);
   }
   *value = v;
   return "";
@@ -126,9 +126,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine& c = result.command;
   if (args.empty()) return result;
   const std::string& first = args[0];
-  const std::map<std::string, Mode> single = {
-      {"--help", Mode::Help}, {"-h", Mode::Help}, {"--version", Mode::Version},
-      {"--list-devices", Mode::ListDevices}};
+  const std::map<std::string, Mode> single = {{"--help", Mode::Help},
+                                              {"-h", Mode::Help},
+                                              {"--version", Mode::Version},
+                                              {"--list-devices", Mode::ListDevices}};
   if (const auto it = single.find(first); it != single.end()) {
     c.mode = it->second;
     if (args.size() > 1) result.error = "unexpected argument \"" + args[1] + "\" after " + first;

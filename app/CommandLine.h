@@ -17,9 +17,9 @@ enum class Mode {
 
 struct CommandLine {
   Mode mode = Mode::Window;
-  int clicks = 30;               // measure: recorded buffers to judge
+  int clicks = 30;                 // measure: recorded buffers to judge
   std::optional<double> distance;  // m: the distance difference between the microphones
-  double temperature = 20.0;     // degrees Celsius, for the expected speed of sound
+  double temperature = 20.0;       // degrees Celsius, for the expected speed of sound
   bool json = false;
   std::string input;   // measure: input device, a number or a name ("" = default)
   std::string output;  // measure: output device, likewise
@@ -41,6 +41,6 @@ std::string UsageText();
 
 // Bounds the options accept, for the messages and the tests.
 constexpr int kMaxClicks = 100000;
-constexpr double kMaxDistance = 100.0;      // m
-constexpr double kMinTemperature = -50.0;   // degrees Celsius
+constexpr double kMaxDistance = 100.0;     // m
+constexpr double kMinTemperature = -50.0;  // degrees Celsius
 constexpr double kMaxTemperature = 100.0;

@@ -1,9 +1,10 @@
 #include "app/QuitOnSignal.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <unistd.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "app/WindowProgram.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 #include "app/DisplayChoice.h"
 #include "app/Main.h"
@@ -74,6 +75,7 @@ int RunWindowProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   g_starting = false;
   qInstallMessageHandler(previous);
+  QuitOnSignal([] { QApplication::closeAllWindows(); });
 
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   if (!ChooseAudioBackend(offscreen, std::cout, std::cerr)) return 2;
@@ -82,6 +84,5 @@ int RunWindowProgram(int argc, char** argv) {
   Form1 = &form;
   form.show();
   if (offscreen) return RunUnattended(form);
-  QuitOnSignal([&form] { form.close(); });
   return app.exec();
 }

@@ -19,6 +19,9 @@ export ZERDAK_REQUIRE_PULSE=1
 # German number formats: the locale is built into the build folder, not installed.
 export LOCPATH=$(bash scripts/german-locale.sh "$root/build/locale")
 export ZERDAK_REQUIRE_DE_LOCALE=1
+# The program's own start on real display servers (the tests start Xvfb and a
+# headless Weston themselves).
+export ZERDAK_REQUIRE_XVFB=1 ZERDAK_REQUIRE_WESTON=1
 
 jobs=$(nproc)
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "app/Version.h"
@@ -157,38 +160,75 @@ INSTANTIATE_TEST_SUITE_P(Table, BadDisplay, testing::ValuesIn(kBadDisplays),
                            return std::string(info.param.name);
                          });
 
-// ---- A real X server --------------------------------------------------------------
+// ---- Real display servers ----------------------------------------------------------
 
 bool Required(const char* variable) {
   const char* value = std::getenv(variable);
   return value && std::string(value) == "1";
 }
 
-// Xvfb on a display number of its own choosing, stopped with the test.
-class Xvfb {
+// A display server started for one test and stopped with it.
+class DisplayServer {
  public:
-  Xvfb() {
-    process_.setProgram("Xvfb");
-    process_.setArguments({"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
-    process_.start();
-    if (!process_.waitForStarted(5000)) return;
-    for (int i = 0; i < 100 && display_.isEmpty(); ++i) {
-      process_.waitForReadyRead(100);
-      display_ = QString::fromLatin1(process_.readAllStandardOutput()).trimmed();
-    }
+  DisplayServer(const QString& program, const QStringList& args,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    process_.setProcessEnvironment(env);
+    process_.start(program, args);
+    started_ = process_.waitForStarted(5000);
   }
-  ~Xvfb() {
+  ~DisplayServer() {
     process_.terminate();
     process_.waitForFinished(5000);
   }
-  QString Display() const { return display_.isEmpty() ? QString() : ":" + display_; }
+  bool Started() const { return started_; }
+  QProcess& Process() { return process_; }
 
  private:
   QProcess process_;
-  QString display_;
+  bool started_ = false;
 };
 
-bool WindowShown(const QString& display, const QString& title) {
+// Xvfb on a display number of its own choosing.
+class Xvfb : public DisplayServer {
+ public:
+  Xvfb()
+      : DisplayServer("Xvfb",
+                      {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"}) {
+    for (int i = 0; Started() && i < 100 && number_.isEmpty(); ++i) {
+      Process().waitForReadyRead(100);
+      number_ = QString::fromLatin1(Process().readAllStandardOutput()).trimmed();
+    }
+  }
+  QString Display() const { return number_.isEmpty() ? QString() : ":" + number_; }
+
+ private:
+  QString number_;
+};
+
+// A headless Weston compositor with a runtime folder of its own.
+class Weston : public DisplayServer {
+ public:
+  explicit Weston(const QString& runtime)
+      : DisplayServer(
+            "weston",
+            {"--backend=headless-backend.so", "--socket=" + QString(kSocket), "--idle-time=0"},
+            WithRuntime(runtime)),
+        runtime_(runtime) {
+    for (int i = 0; Started() && i < 100 && !Ready(); ++i) QThread::msleep(50);
+  }
+  bool Ready() const { return QFileInfo::exists(runtime_ + "/" + kSocket); }
+  static constexpr const char* kSocket = "wayland-zerdak-test";
+
+ private:
+  static QProcessEnvironment WithRuntime(const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    return env;
+  }
+  QString runtime_;
+};
+
+bool XWindowShown(const QString& display, const QString& title) {
   QProcess info;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", display);
@@ -198,27 +238,70 @@ bool WindowShown(const QString& display, const QString& title) {
   return QString::fromUtf8(info.readAllStandardOutput()).contains("\"" + title + "\"");
 }
 
-TEST(RealXServer, OpensTheWindowAndEndsCleanlyOnSigterm) {
-  Xvfb xvfb;
-  if (xvfb.Display().isEmpty()) {
-    if (Required("ZERDAK_REQUIRE_XVFB")) FAIL() << "Xvfb did not start";
-    GTEST_SKIP() << "Xvfb is not available";
-  }
+// Starts the program with `env`, waits until `shown` says its window is up,
+// then ends it with SIGTERM as a desktop session does: it must close cleanly.
+void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
+                              const std::function<bool(QProcess&)>& shown) {
   QProcess program;
-  program.setProcessEnvironment(NoDisplayEnvironment(
-      {{"DISPLAY", xvfb.Display()}, {"ZERDAK_AUDIO", "bench"}, {"XDG_RUNTIME_DIR", ""}}));
+  program.setProcessEnvironment(env);
   program.start(QStringLiteral(ZERDAK_PROGRAM), {});
   ASSERT_TRUE(program.waitForStarted(10000));
-  bool shown = false;
-  for (int i = 0; i < 150 && !shown && program.state() == QProcess::Running; ++i) {
-    QThread::msleep(100);
-    shown = WindowShown(xvfb.Display(), "Zerdak");
+  bool up = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!up && clock.elapsed() < 15000 && program.state() == QProcess::Running) {
+    program.waitForReadyRead(100);  // also lets QProcess collect the output
+    up = shown(program);
   }
-  EXPECT_TRUE(shown) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(up) << "the window did not appear";
   kill(static_cast<pid_t>(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+#define ZERDAK_NEED_SERVER(condition, what, variable)           \
+  if (!(condition)) {                                           \
+    if (Required(variable)) FAIL() << what << " did not start"; \
+    GTEST_SKIP() << what << " is not available";                \
+  }
+
+TEST(RealDisplay, OpensTheWindowOnAnXServer) {
+  Xvfb xvfb;
+  ZERDAK_NEED_SERVER(!xvfb.Display().isEmpty(), "Xvfb", "ZERDAK_REQUIRE_XVFB");
+  ExpectWindowThenCleanEnd(
+      NoDisplayEnvironment({{"DISPLAY", xvfb.Display()}, {"ZERDAK_AUDIO", "bench"}}),
+      [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+}
+
+// A Wayland session whose compositor cannot be reached, with XWayland beside it.
+TEST(RealDisplay, FallsBackToXWhenWaylandCannotBeOpened) {
+  Xvfb xvfb;
+  ZERDAK_NEED_SERVER(!xvfb.Display().isEmpty(), "Xvfb", "ZERDAK_REQUIRE_XVFB");
+  ExpectWindowThenCleanEnd(NoDisplayEnvironment({{"DISPLAY", xvfb.Display()},
+                                                 {"WAYLAND_DISPLAY", "zerdak-test-none"},
+                                                 {"ZERDAK_AUDIO", "bench"}}),
+                           [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+}
+
+// The window opens natively on Wayland: the client's own protocol log shows
+// the toplevel window and its title.
+TEST(RealDisplay, OpensTheWindowNativelyOnWayland) {
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  Weston weston(runtime.path());
+  ZERDAK_NEED_SERVER(weston.Ready(), "Weston", "ZERDAK_REQUIRE_WESTON");
+  std::string log;
+  ExpectWindowThenCleanEnd(NoDisplayEnvironment({{"WAYLAND_DISPLAY", Weston::kSocket},
+                                                 {"XDG_RUNTIME_DIR", runtime.path()},
+                                                 {"WAYLAND_DEBUG", "client"},
+                                                 {"ZERDAK_AUDIO", "bench"}}),
+                           [&](QProcess& program) {
+                             log += program.readAllStandardError().toStdString();
+                             return Contains(log, "xdg_toplevel") &&
+                                    Contains(log, "set_title(\"Zerdak\")");
+                           });
 }
 
 }  // namespace
