@@ -147,8 +147,11 @@ void TAudioOut::DoneStep(TCallBackWinOut* Window) {
     return;
   }
   const uint64_t opening = Opening;
-  // The owner may have halted the stream from inside its fill event.
-  if (FillSlot(NextSlot, AlignedSize) && IsOpen && Feeding && Opening == opening) SubmitSlot();
+  // A filled buffer counts in InFlight, so it is written even when the owner
+  // called HaltAfterQueued from inside its fill event: it plays with the rest,
+  // and the stream closes once it is back. After a HaltNow from inside the
+  // event the device is closed, or belongs to a newer opening.
+  if (FillSlot(NextSlot, AlignedSize) && IsOpen && Opening == opening) SubmitSlot();
 }
 
 void TAudioOut::ReleaseDevice() {

@@ -127,6 +127,26 @@ TEST_F(AudioOutTest, AStreamThatEndsWithABufferFilledInItsLastNotificationCloses
   ASSERT_TRUE(Out->Launch(&Out));   // and can be opened again
 }
 
+TEST_F(AudioOutTest, HaltAfterQueuedFromInsideTheFillEventPlaysThatBufferThenCloses) {
+  InstallOwner();
+  ASSERT_TRUE(Out->Launch(&Out));
+  onFill = [this](std::size_t call) {
+    if (call == 5) Out->HaltAfterQueued();
+  };
+  Run(2);  // the second refill stops the feeding; the buffer it filled is written
+  EXPECT_FALSE(Out->Feeding);
+  EXPECT_EQ(wave::fault::Calls(Op::OutWrite), 4 + 2);
+  EXPECT_EQ(Out->InFlight, 4);
+  Run(3);
+  EXPECT_TRUE(Out->IsOpen);
+  EXPECT_EQ(Out->InFlight, 1);
+  Run(1);  // the last filled buffer has played
+  EXPECT_FALSE(Out->IsOpen);
+  EXPECT_EQ(fills.size(), 6u);
+  EXPECT_EQ(Out->ReturnedCount, 6);
+  EXPECT_EQ(Log.stops.size(), 1u);
+}
+
 TEST_F(AudioOutTest, AFailedWriteAtANotificationStopsFeedingUntilHaltNow) {
   InstallOwner();
   wave::fault::FailNext(Op::OutWrite, wave::MMSYSERR_NOMEM, 4);
