@@ -4,7 +4,6 @@
 // notifications of earlier openings.
 #include <stdexcept>
 #include <string>
-#include <type_traits>
 
 #include "StreamFixture.h"
 
@@ -15,15 +14,9 @@ using wave::fault::Op;
 template <typename D>
 class StreamScenario : public DirectionTest<D> {};
 
-struct DirectionName {
-  template <typename D>
-  static std::string GetName(int) {
-    return std::is_same_v<D, Playback> ? "Playback" : "Recording";
-  }
-};
-
+// CTest names them after the type: StreamScenario.<test><Playback>.
 using Directions = testing::Types<Playback, Recording>;
-TYPED_TEST_SUITE(StreamScenario, Directions, DirectionName);
+TYPED_TEST_SUITE(StreamScenario, Directions);
 
 TYPED_TEST(StreamScenario, EveryBufferIsHandedOverInRingOrderWithTheFullSize) {
   using D = TypeParam;
