@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Numbers.h"
-#include "support/GermanLocale.h"
+#include "tests/support/GermanLocale.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/Version.h"
-#include "program/ProgramRunner.h"
-#include "support/GermanLocale.h"
+#include "tests/program/ProgramRunner.h"
+#include "tests/support/GermanLocale.h"
 
 namespace {
 

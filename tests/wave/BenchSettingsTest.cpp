@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/wave/Bench.h"
-#include "support/GermanLocale.h"
+#include "tests/support/GermanLocale.h"
 
 namespace wave::bench {
 namespace {
