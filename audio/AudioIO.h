@@ -8,7 +8,8 @@
 // The device's notifications arrive on the GUI thread as Qt events at a callback
 // object (TCallBackWinOut / TCallBackWinIn) created at every opening; it reaches
 // the component through the owner's variable whose address was given to Launch.
-// Failures are not thrown: operations return false and leave FailureText.
+// Failures are not thrown: operations return false and leave FailureText. The
+// steps both streams take on their device are written once, in StreamDevice.h.
 //
 // Everything here runs on the GUI thread.
 #pragma once
@@ -128,6 +129,8 @@ class TAudioIO : public QObject {
 
 class TAudioOut;
 class TAudioIn;
+template <typename Stream>
+class TStreamDevice;
 
 // Receives the notifications of one opening of an output device.
 class TCallBackWinOut : public QObject {
@@ -163,9 +166,9 @@ class TAudioOut : public TAudioIO {
   void HaltNow() override;
   void HaltAfterQueued() override;
 
-  virtual bool FillSlot(int32_t Index, int32_t Size);
-  virtual void ReleaseDevice();
-  virtual bool EngageDevice(TAudioOut** Holder);
+  bool FillSlot(int32_t Index, int32_t Size);
+  void ReleaseDevice();
+  bool EngageDevice(TAudioOut** Holder);
   bool BeginStreaming();
   bool SubmitSlot();
 
@@ -181,6 +184,7 @@ class TAudioOut : public TAudioIO {
 
  private:
   friend class TCallBackWinOut;
+  friend class TStreamDevice<TAudioOut>;
   void DoneStep(TCallBackWinOut* Window);
   uint64_t Opening = 0;  // counts openings, to notice one started from an event
 };
@@ -214,9 +218,9 @@ class TAudioIn : public TAudioIO {
   void HaltNow() override;
   void HaltAfterQueued() override;
 
-  virtual bool DeliverBuffer(void* Buffer, int32_t Size);
-  virtual void ReleaseDevice();
-  virtual bool EngageDevice(TAudioIn** Holder);
+  bool DeliverBuffer(void* Buffer, int32_t Size);
+  void ReleaseDevice();
+  bool EngageDevice(TAudioIn** Holder);
   bool BeginStreaming();
   bool SubmitSlot();
 
@@ -230,6 +234,7 @@ class TAudioIn : public TAudioIO {
 
  private:
   friend class TCallBackWinIn;
+  friend class TStreamDevice<TAudioIn>;
   void DataStep(TCallBackWinIn* Window);
   uint64_t Opening = 0;
 };

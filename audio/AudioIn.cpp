@@ -1,7 +1,19 @@
 // The recording stream and its callback object.
-#include "audio/AudioIO.h"
+#include "audio/StreamDevice.h"
 
 using namespace wave;
+
+namespace {
+
+using Shared = TStreamDevice<TAudioIn>;
+
+const Shared::Ops kInputDevice = {
+    waveInOpen,  waveInPrepareHeader, waveInUnprepareHeader, waveInAddBuffer,
+    waveInReset, waveInClose,         DescribeInputError,    "Wave Input device is already open",
+    MM_WIM_OPEN, MM_WIM_CLOSE,        MM_WIM_DATA,
+};
+
+}  // namespace
 
 // ---- TCallBackWinIn -----------------------------------------------------------
 
@@ -9,32 +21,12 @@ TCallBackWinIn::TCallBackWinIn(QObject* Parent, TAudioIn* Component, TAudioIn** 
     : QObject(Parent), Holder(Holder), Component(Component) {}
 
 TAudioIn* TCallBackWinIn::Target() const {
-  TAudioIn* component = Component.data();
-  if (!component) return nullptr;
-  TAudioIn* held = Holder ? *Holder : component;
-  return held == component ? component : nullptr;
+  return Shared::Target(Component.data(), Holder);
 }
 
 bool TCallBackWinIn::event(QEvent* Event) {
-  const QEvent::Type type = Event->type();
-  if (type == EventType(MM_WIM_DATA)) {
-    if (TAudioIn* component = Target()) component->DataStep(this);
-    return true;
-  }
-  if (type == EventType(MM_WIM_OPEN)) {
-    if (TAudioIn* component = Target()) {
-      if (component->OnStart()) component->OnStart()(this);
-    }
-    return true;
-  }
-  if (type == EventType(MM_WIM_CLOSE)) {
-    if (TAudioIn* component = Target()) {
-      if (component->OnStop()) component->OnStop()(this);
-    }
-    deleteLater();
-    return true;
-  }
-  return QObject::event(Event);
+  return Shared::Notify(*this, Target(), Event, kInputDevice, &TAudioIn::DataStep) ||
+         QObject::event(Event);
 }
 
 // ---- TAudioIn -----------------------------------------------------------------
@@ -47,59 +39,25 @@ TAudioIn::~TAudioIn() {
 }
 
 bool TAudioIn::Launch(TAudioIn** Holder) {
-  if (!EngageDevice(Holder)) return false;
-  return BeginStreaming();
+  return Shared::Launch(*this, Holder);
 }
 
 void TAudioIn::HaltNow() {
-  if (!IsOpen) return;
-  Running = false;
-  Feeding = false;
-  waveInReset(DeviceHandle);
-  ReleaseDevice();
+  Shared::HaltNow(*this);
 }
 
 void TAudioIn::HaltAfterQueued() {
-  if (IsOpen) Feeding = false;
+  Shared::HaltAfterQueued(*this);
 }
 
 bool TAudioIn::EngageDevice(TAudioIn** Holder) {
-  if (IsOpen) {
-    FailureText = "Wave Input device is already open";
-    return false;
-  }
-  if (!EnsureMemory()) return false;
-  ++Opening;
-  NextSlot = 0;
-  QObject* parent = this->parent() ? this->parent() : this;
-  NotifyWindow = new TCallBackWinIn(parent, this, Holder);
-  const MMRESULT opened = waveInOpen(&DeviceHandle, static_cast<uint32_t>(FWaveDevice), &PcmFormat,
-                                     NotifyWindow, 0, CALLBACK_WINDOW | WAVE_ALLOWSYNC);
-  if (opened != MMSYSERR_NOERROR) {
-    FailureText = DescribeInputError(opened);
-    NotifyWindow->deleteLater();
-    return false;
-  }
-  IsOpen = true;
-  ResetHeaders();
-  for (int32_t i = 0; i < FNumBuffers; ++i) {
-    const MMRESULT prepared = waveInPrepareHeader(DeviceHandle, Headers[i], kWaveHdrSize);
-    if (prepared != MMSYSERR_NOERROR) {
-      FailureText = DescribeInputError(prepared);
-      ReleaseDevice();
-      return false;
-    }
-  }
-  InFlight = 0;
-  ReturnedCount = 0;
-  FillCount = 0;
-  Feeding = true;
-  Running = true;
-  return true;
+  // Unlike playback, nothing is asked of the owner at the open.
+  return Shared::Open(*this, kInputDevice, Holder);
 }
 
 bool TAudioIn::BeginStreaming() {
   if (!IsOpen) return false;
+  // The device is started before any buffer is added.
   const MMRESULT started = waveInStart(DeviceHandle);
   if (started != MMSYSERR_NOERROR) {
     ReleaseDevice();
@@ -117,16 +75,8 @@ bool TAudioIn::BeginStreaming() {
 }
 
 bool TAudioIn::SubmitSlot() {
-  if (!IsOpen) return false;
-  WAVEHDR* header = Headers[NextSlot];
-  header->dwFlags = WHDR_PREPARED;
-  const MMRESULT added = waveInAddBuffer(DeviceHandle, header, kWaveHdrSize);
-  if (added != MMSYSERR_NOERROR) {
-    FailureText = DescribeInputError(added);
-    HaltAfterQueued();
-    return false;
-  }
-  NextSlot = (NextSlot + 1) % FNumBuffers;
+  if (!Shared::QueueSlot(*this, kInputDevice)) return false;
+  // Recording counts the buffers it has added.
   ++InFlight;
   return true;
 }
@@ -161,18 +111,5 @@ void TAudioIn::DataStep(TCallBackWinIn* Window) {
 }
 
 void TAudioIn::ReleaseDevice() {
-  Running = false;
-  for (int32_t i = 0; i < FNumBuffers; ++i) {
-    waveInUnprepareHeader(DeviceHandle, Headers[i], kWaveHdrSize);
-  }
-  waveInReset(DeviceHandle);
-  if (waveInClose(DeviceHandle) == WAVERR_STILLPLAYING) {
-    waveInReset(DeviceHandle);
-    for (int32_t i = 0; i < FNumBuffers; ++i) {
-      waveInUnprepareHeader(DeviceHandle, Headers[i], kWaveHdrSize);
-    }
-    waveInClose(DeviceHandle);
-  }
-  IsOpen = false;
-  ApplyDeferredSettings();
+  Shared::Close(*this, kInputDevice);
 }

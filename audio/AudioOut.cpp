@@ -1,7 +1,27 @@
 // The playback stream and its callback object.
-#include "audio/AudioIO.h"
+#include "audio/StreamDevice.h"
 
 using namespace wave;
+
+namespace {
+
+using Shared = TStreamDevice<TAudioOut>;
+
+const Shared::Ops kOutputDevice = {
+    waveOutOpen,
+    waveOutPrepareHeader,
+    waveOutUnprepareHeader,
+    waveOutWrite,
+    waveOutReset,
+    waveOutClose,
+    DescribeOutputError,
+    "Wave output device is already open",
+    MM_WOM_OPEN,
+    MM_WOM_CLOSE,
+    MM_WOM_DONE,
+};
+
+}  // namespace
 
 // ---- TCallBackWinOut ----------------------------------------------------------
 
@@ -9,35 +29,12 @@ TCallBackWinOut::TCallBackWinOut(QObject* Parent, TAudioOut* Component, TAudioOu
     : QObject(Parent), Holder(Holder), Component(Component) {}
 
 TAudioOut* TCallBackWinOut::Target() const {
-  // The component is reached through the owner's variable; a component that no
-  // longer exists, or one the variable no longer names, gets nothing.
-  TAudioOut* component = Component.data();
-  if (!component) return nullptr;
-  TAudioOut* held = Holder ? *Holder : component;
-  return held == component ? component : nullptr;
+  return Shared::Target(Component.data(), Holder);
 }
 
 bool TCallBackWinOut::event(QEvent* Event) {
-  const QEvent::Type type = Event->type();
-  if (type == EventType(MM_WOM_DONE)) {
-    if (TAudioOut* component = Target()) component->DoneStep(this);
-    return true;
-  }
-  if (type == EventType(MM_WOM_OPEN)) {
-    if (TAudioOut* component = Target()) {
-      if (component->OnStart()) component->OnStart()(this);
-    }
-    return true;
-  }
-  if (type == EventType(MM_WOM_CLOSE)) {
-    if (TAudioOut* component = Target()) {
-      if (component->OnStop()) component->OnStop()(this);
-    }
-    // Nothing arrives after the close: this opening is over.
-    deleteLater();
-    return true;
-  }
-  return QObject::event(Event);
+  return Shared::Notify(*this, Target(), Event, kOutputDevice, &TAudioOut::DoneStep) ||
+         QObject::event(Event);
 }
 
 // ---- TAudioOut ----------------------------------------------------------------
@@ -61,56 +58,20 @@ void TAudioOut::SetPaused(bool Value) {
 }
 
 bool TAudioOut::Launch(TAudioOut** Holder) {
-  if (!EngageDevice(Holder)) return false;
-  return BeginStreaming();
+  return Shared::Launch(*this, Holder);
 }
 
 void TAudioOut::HaltNow() {
-  if (!IsOpen) return;
-  Running = false;
-  Feeding = false;
-  waveOutReset(DeviceHandle);
-  ReleaseDevice();
+  Shared::HaltNow(*this);
 }
 
 void TAudioOut::HaltAfterQueued() {
-  if (IsOpen) Feeding = false;
+  Shared::HaltAfterQueued(*this);
 }
 
 bool TAudioOut::EngageDevice(TAudioOut** Holder) {
-  if (IsOpen) {
-    FailureText = "Wave output device is already open";
-    return false;
-  }
-  if (!EnsureMemory()) return false;
-  ++Opening;
-  NextSlot = 0;
+  if (!Shared::Open(*this, kOutputDevice, Holder)) return false;
   PrimedSlots = 0;
-  QObject* parent = this->parent() ? this->parent() : this;
-  NotifyWindow = new TCallBackWinOut(parent, this, Holder);
-  const MMRESULT opened = waveOutOpen(&DeviceHandle, static_cast<uint32_t>(FWaveDevice), &PcmFormat,
-                                      NotifyWindow, 0, CALLBACK_WINDOW | WAVE_ALLOWSYNC);
-  if (opened != MMSYSERR_NOERROR) {
-    FailureText = DescribeOutputError(opened);
-    // No notification will ever reach this object.
-    NotifyWindow->deleteLater();
-    return false;
-  }
-  IsOpen = true;
-  ResetHeaders();
-  for (int32_t i = 0; i < FNumBuffers; ++i) {
-    const MMRESULT prepared = waveOutPrepareHeader(DeviceHandle, Headers[i], kWaveHdrSize);
-    if (prepared != MMSYSERR_NOERROR) {
-      FailureText = DescribeOutputError(prepared);
-      ReleaseDevice();
-      return false;
-    }
-  }
-  InFlight = 0;
-  ReturnedCount = 0;
-  FillCount = 0;
-  Feeding = true;
-  Running = true;
   const uint64_t opening = Opening;
   if (!FillSlot(0, AlignedSize)) {
     if (IsOpen && Opening == opening) ReleaseDevice();
@@ -147,17 +108,8 @@ bool TAudioOut::BeginStreaming() {
 }
 
 bool TAudioOut::SubmitSlot() {
-  if (!IsOpen) return false;
-  WAVEHDR* header = Headers[NextSlot];
-  header->dwFlags = WHDR_PREPARED;
-  const MMRESULT written = waveOutWrite(DeviceHandle, header, kWaveHdrSize);
-  if (written != MMSYSERR_NOERROR) {
-    FailureText = DescribeOutputError(written);
-    HaltAfterQueued();
-    return false;
-  }
-  NextSlot = (NextSlot + 1) % FNumBuffers;
-  return true;
+  // InFlight follows the fills, not the writes.
+  return Shared::QueueSlot(*this, kOutputDevice);
 }
 
 bool TAudioOut::FillSlot(int32_t Index, int32_t Size) {
@@ -195,25 +147,16 @@ void TAudioOut::DoneStep(TCallBackWinOut* Window) {
     return;
   }
   const uint64_t opening = Opening;
-  // The owner may have halted the stream from inside its fill event.
-  if (FillSlot(NextSlot, AlignedSize) && IsOpen && Feeding && Opening == opening) SubmitSlot();
+  // A filled buffer counts in InFlight, so it is written even when the owner
+  // called HaltAfterQueued from inside its fill event: it plays with the rest,
+  // and the stream closes once it is back. After a HaltNow from inside the
+  // event the device is closed, or belongs to a newer opening.
+  if (FillSlot(NextSlot, AlignedSize) && IsOpen && Opening == opening) SubmitSlot();
 }
 
 void TAudioOut::ReleaseDevice() {
   Running = false;
+  // Closing leaves the stream unpaused; with Running clear this only stores.
   SetPaused(false);
-  for (int32_t i = 0; i < FNumBuffers; ++i) {
-    waveOutUnprepareHeader(DeviceHandle, Headers[i], kWaveHdrSize);
-  }
-  if (waveOutClose(DeviceHandle) == WAVERR_STILLPLAYING) {
-    // A buffer is still queued: take it back so that the device really closes
-    // before its buffers can be freed or reused.
-    waveOutReset(DeviceHandle);
-    for (int32_t i = 0; i < FNumBuffers; ++i) {
-      waveOutUnprepareHeader(DeviceHandle, Headers[i], kWaveHdrSize);
-    }
-    waveOutClose(DeviceHandle);
-  }
-  IsOpen = false;
-  ApplyDeferredSettings();
+  Shared::Close(*this, kOutputDevice);
 }

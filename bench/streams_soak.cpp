@@ -96,9 +96,9 @@ void StreamsSoak(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    const bool countersAgree = out->ReturnedCount + out->InFlight == out->FillCount &&
-                               out->InFlight == 4 && in->InFlight == 4 &&
-                               tally.fills == out->FillCount;
+    // Every buffer that played was refilled: the hour of buffers and four still queued.
+    const bool countersAgree = out->FillCount == kHourBuffers + 4 && out->InFlight == 4 &&
+                               in->InFlight == 4 && tally.fills == out->FillCount;
     state.counters["buffers_played"] = static_cast<double>(out->ReturnedCount);
     state.counters["buffers_recorded"] = static_cast<double>(tally.recorded);
     state.counters["peak_kB_1min"] = static_cast<double>(peakMinute);

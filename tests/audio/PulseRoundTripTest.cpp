@@ -5,11 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <cstdlib>
 #include <string>
 
 #include "RoundTripSupport.h"
 #include "platform/wave/Wave.h"
+#include "tests/support/PulseServer.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ using namespace roundtrip;
 // ---- Through the sound server ------------------------------------------------------
 
 TEST(PortAudioRoundTrip, FiftyClicksComeBackAtAConstantIndexNoneLostOrRepeated) {
-  const bool required = std::getenv("ZERDAK_REQUIRE_PULSE") &&
-                        std::string(std::getenv("ZERDAK_REQUIRE_PULSE")) == "1";
+  ZERDAK_REQUIRE_PULSE_SERVER();
   ASSERT_TRUE(wave::SelectBackend(wave::Backend::PortAudio));
   TAudioIn* In = new TAudioIn(nullptr);
   TAudioOut* Out = new TAudioOut(nullptr);
@@ -43,8 +42,7 @@ TEST(PortAudioRoundTrip, FiftyClicksComeBackAtAConstantIndexNoneLostOrRepeated) 
   if (!In->Launch(&In)) {
     const std::string why = In->FailureText;
     cleanUp();
-    if (required) FAIL() << "no recording device: " << why;
-    GTEST_SKIP() << "no sound server answers (" << why << ")";
+    FAIL() << "recording failed: " << why;
   }
   if (!Out->Launch(&Out)) {
     const std::string why = Out->FailureText;

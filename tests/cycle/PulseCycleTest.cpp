@@ -7,23 +7,18 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "app/Main.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Wave.h"
+#include "tests/support/PulseServer.h"
 
 namespace {
 
-bool PulseRequired() {
-  const char* value = std::getenv("ZERDAK_REQUIRE_PULSE");
-  return value && std::string(value) == "1";
-}
-
 TEST(PulseMeasurement, EveryBufferTriggersAtTheSameTime) {
+  ZERDAK_REQUIRE_PULSE_SERVER();
   ASSERT_TRUE(wave::SelectBackend(wave::Backend::PortAudio));
   auto form = std::make_unique<TForm1>();
   form->show();
@@ -37,11 +32,8 @@ TEST(PulseMeasurement, EveryBufferTriggersAtTheSameTime) {
   });
 
   QTest::mouseClick(form->StartButton, Qt::LeftButton);
-  if (!form->PauseButton->isVisible()) {
-    const std::string why = form->AudioIn1->FailureText;
-    if (PulseRequired()) FAIL() << "recording did not start: " << why;
-    GTEST_SKIP() << "no sound server answers (" << why << ")";
-  }
+  ASSERT_TRUE(form->PauseButton->isVisible())
+      << "recording did not start: " << form->AudioIn1->FailureText;
   ASSERT_TRUE(form->AudioOut1->IsOpen) << form->AudioOut1->FailureText;
 
   // Let the streams settle (the first stream after an idle sink can stall),

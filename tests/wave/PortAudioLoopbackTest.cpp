@@ -7,14 +7,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "WaveTestSupport.h"
 #include "platform/wave/Wave.h"
+#include "tests/support/PulseServer.h"
 
 namespace wave {
 namespace {
@@ -23,22 +22,6 @@ using test::BufferSet;
 using test::Note;
 using test::Pcm;
 using test::Receiver;
-
-bool PulseAnswers() {
-  QProcess pactl;
-  pactl.start("pactl", {"info"});
-  if (!pactl.waitForFinished(5000)) {
-    pactl.kill();
-    pactl.waitForFinished(1000);
-    return false;
-  }
-  return pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
-}
-
-bool PulseRequired() {
-  const char* v = std::getenv("ZERDAK_REQUIRE_PULSE");
-  return v != nullptr && std::string(v) == "1";
-}
 
 constexpr int kFrames = 1024;  // frames per buffer
 constexpr int kBuffers = 8;    // buffers queued in each direction
@@ -62,10 +45,7 @@ void Fill(int16_t* samples, int k) {
 }
 
 TEST(PortAudioLoopback, ClicksComeBackOnePerBufferAtAConstantOffset) {
-  if (!PulseAnswers()) {
-    if (PulseRequired()) FAIL() << "no PulseAudio server answers (ZERDAK_REQUIRE_PULSE=1)";
-    GTEST_SKIP() << "no PulseAudio server answers; start one with scripts/pulseaudio-start.sh";
-  }
+  ZERDAK_REQUIRE_PULSE_SERVER();
   ASSERT_TRUE(SelectBackend(Backend::PortAudio));
   ASSERT_GE(waveOutGetNumDevs(), 1u);
   ASSERT_GE(waveInGetNumDevs(), 1u);
@@ -158,10 +138,7 @@ TEST(PortAudioLoopback, ClicksComeBackOnePerBufferAtAConstantOffset) {
 }
 
 TEST(PortAudioLoopback, BadDeviceNumbersAndFormatsAreRefused) {
-  if (!PulseAnswers()) {
-    if (PulseRequired()) FAIL() << "no PulseAudio server answers (ZERDAK_REQUIRE_PULSE=1)";
-    GTEST_SKIP() << "no PulseAudio server answers";
-  }
+  ZERDAK_REQUIRE_PULSE_SERVER();
   ASSERT_TRUE(SelectBackend(Backend::PortAudio));
   Receiver r;
   const WAVEFORMATEX f = Pcm(2, 16, 44100);
