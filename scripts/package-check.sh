@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the paths it must hold, their owner
-# and modes, its dependencies, lintian (errors fail), the metainfo and desktop
-# entry as installed, and the program unpacked from it run without a display:
-# --version, and a short measurement on the simulated bench.
+# and modes, its dependencies, lintian (errors fail), the metainfo, desktop
+# entry and manual page as installed, and the program unpacked from it run
+# without a display: --version, the window offscreen, and a short measurement
+# on the simulated bench.
 # Ends with "package-check: N passed, M failed"; exits 1 when any check failed.
 #
 #   scripts/package-check.sh         build the package with scripts/package.sh, check it
@@ -100,6 +101,15 @@ lintian_finds_no_errors() {
   lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' | sed 's/^/    lintian: /' >&3
 }
 
+# man's warnings name troff mistakes that would garble the page.
+manual_page_renders_cleanly() {
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$unpacked/usr/share/man/man1/zerdak.1.gz" 2>&1 >/dev/null)
+  echo "$warnings"
+  [ -z "$warnings" ]
+}
+
 program_prints_the_package_version() {
   local version output
   version=$(dpkg-deb -f "$deb" Version)
@@ -130,6 +140,7 @@ check "appstreamcli validate" \
   appstreamcli validate --no-net "$unpacked/usr/share/metainfo/$app_id.metainfo.xml"
 check "desktop-file-validate" \
   desktop-file-validate "$unpacked/usr/share/applications/$app_id.desktop"
+check "manual page renders without warnings" manual_page_renders_cleanly
 check "zerdak --version" program_prints_the_package_version
 check "window offscreen" window_runs_offscreen
 check "zerdak measure on the bench" program_measures_on_the_bench
