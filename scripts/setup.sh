@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Zerdak needs to build, run and test, where missing.
+# Installs the Debian packages Zerdak needs to build, run, test and package,
+# where missing.
 # Runs apt-get as root, or through sudo.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

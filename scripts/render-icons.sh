@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders the PNG sizes of the application icon from its SVG into the hicolor
+# folders under resources/icons. Run after changing the SVG and commit the
+# PNGs, so that building and packaging need no SVG renderer.
+# Needs rsvg-convert (Debian package librsvg2-bin).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if ! command -v rsvg-convert >/dev/null 2>&1; then
+  echo "render-icons: rsvg-convert is missing (apt-get install librsvg2-bin)" >&2
+  exit 1
+fi
+
+icons=resources/icons/hicolor
+svg=$icons/scalable/apps/zerdak.svg
+for size in 16 22 24 32 48 64 128 256; do
+  mkdir -p "$icons/${size}x${size}/apps"
+  rsvg-convert --width "$size" --height "$size" "$svg" -o "$icons/${size}x${size}/apps/zerdak.png"
+done
