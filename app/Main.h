@@ -50,7 +50,8 @@ class TForm1 : public QWidget {
   // The controls and components of the window, under their own names. There is
   // no member for the visual-styles manifest: on Linux the themed look comes from
   // the system's Qt style, and the desktop entry with its icon
-  // (resources/zerdak.desktop) is what a manifest and main icon are elsewhere.
+  // (resources/io.github.zerdak.Zerdak.desktop) is what a manifest and main icon
+  // are elsewhere.
   TAudioOut* AudioOut1 = nullptr;
   TAudioIn* AudioIn1 = nullptr;
   QToolButton* StartButton = nullptr;

@@ -72,6 +72,9 @@ int RunWindowProgram(int argc, char** argv) {
 
   g_starting = true;
   const QtMessageHandler previous = qInstallMessageHandler(StartMessageHandler);
+  // On Wayland the compositor matches the window to its menu entry and icon by
+  // the desktop file's name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zerdak.Zerdak"));
   QApplication app(argc, argv);
   g_starting = false;
   qInstallMessageHandler(previous);
