@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Main.h"
+#include "app/plot/TracePlot.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
@@ -50,7 +51,7 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
     const bool result = handler(Buffer, Size);
     ++plotted;
     char line[64];
-    if (form.TriggerTime == -999.0f) {
+    if (form.TriggerTime == plot::kNoTrigger) {
       std::snprintf(line, sizeof line, "buffer %d: no trigger\n", plotted);
     } else {
       std::snprintf(line, sizeof line, "buffer %d: trigger at %.2f ms\n", plotted,
