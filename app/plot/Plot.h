@@ -51,8 +51,6 @@ struct Plot {
   // Strictly inside the black frame.
   bool Inside(int64_t x, int64_t y) const { return 0 < x && x < w - 1 && 0 < y && y < h - 1; }
 
-  void And(int64_t x, int64_t y, uint8_t mask) const { rows[y][x] &= mask; }
-
   // ANDs columns 1..w-2 of row y: the row inside the frame.
   void AndRow(int64_t y, uint8_t mask) const {
     uint8_t* const row = rows[y];
@@ -79,7 +77,8 @@ struct Plot {
 
   // The segment from point (px, py) to point (x, y), without its two ends:
   // steps k = 1..L-1 of L = Round(sqrt(dx^2 + dy^2)), at
-  // (px + Round(k * dx / L), py + Round(k * dy / L)).
+  // (px + Round(k * dx / L), py + Round(k * dy / L)), those strictly inside the
+  // frame.
   void Segment(int64_t px, int64_t py, int64_t x, int64_t y, uint8_t mask) const;
 
   // One channel: its segments and its point blocks. `columns` holds the column
