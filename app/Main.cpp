@@ -10,18 +10,9 @@
 #include <QTimer>
 #include <string>
 
+#include "app/plot/TracePlot.h"
+
 TForm1* Form1 = nullptr;
-
-namespace {
-
-// Time axis length in ms: one buffer of 4096 frames at 44100 frames per second,
-// as the axis is labelled.
-constexpr long double kTimeRangeMs = 92.8L;
-
-// The plot's trigger time when the last plot found no trigger.
-constexpr float kNoTrigger = -999.0f;
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BuildControls();
@@ -49,7 +40,7 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   AmplitudeScale->ValueMin = -100.0;
   AmplitudeScale->ValueMax = 100.0;
   TimeScale->ValueMin = 0.0;
-  TimeScale->ValueMax = static_cast<double>(kTimeRangeMs);
+  TimeScale->ValueMax = static_cast<double>(plot::kTimeRangeMs);
   AmplitudeScale->Title = "Auslenkung in %";
   TimeScale->Title = "Zeit in ms";
   AmplitudeScale->Area = TRect{0, 5, 50, 205};
@@ -78,11 +69,11 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
   ZeroOffset = 0.0f;
-  if (TriggerTime != kNoTrigger) {
+  if (TriggerTime != plot::kNoTrigger) {
     ZeroOffset = TriggerTime;
   }
   TimeScale->ValueMin = static_cast<double>(0.0L - ZeroOffset);
-  TimeScale->ValueMax = static_cast<double>(kTimeRangeMs - ZeroOffset);
+  TimeScale->ValueMax = static_cast<double>(plot::kTimeRangeMs - ZeroOffset);
   PaintBox1->Repaint();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/plot/TracePlot.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphics.h"
 #include "platform/PaintBox.h"
@@ -79,8 +80,9 @@ class TForm1 : public QWidget {
   void ScrollBarShiftChange(QObject* Sender);
   void Button2Click(QObject* Sender);
 
-  // The two halves of paintData: drawing the plot into PlotBitmap (it also finds
-  // the trigger), and the one copy of the bitmap onto PaintBox1.
+  // The two halves of paintData: drawing the plot with its trigger label into
+  // PlotBitmap (the plot library also finds the trigger), and the one copy of
+  // the bitmap onto PaintBox1.
   void RenderPlot();
   void CopyPlotToScreen();
   // "Trigger: " with TriggerTime - ZeroOffset in ms and " ms", as the plot writes
@@ -93,11 +95,11 @@ class TForm1 : public QWidget {
   std::unique_ptr<TBitmap> PlotBitmap;
   std::array<TPaletteEntry, 256> PlotPalette{};
   // Both input channels in percent of full scale, one entry per recorded frame.
-  std::array<float, 4096> LeftSamples{};
-  std::array<float, 4096> RightSamples{};
+  plot::Samples LeftSamples{};
+  plot::Samples RightSamples{};
   std::unique_ptr<Tscale> AmplitudeScale;
   std::unique_ptr<Tscale> TimeScale;
-  float TriggerTime = 0;         // ms; -999 when the last plot found no trigger
+  float TriggerTime = 0;         // ms; plot::kNoTrigger when the last plot found none
   int32_t TriggerThreshold = 0;  // percent of full scale
   int32_t ShiftMs = 0;           // shift of the recorded samples in the rings, ms
   float ZeroOffset = 0;          // ms that the time scale shows as 0

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Main.h"
+#include "app/plot/TracePlot.h"
 #include "audio/AudioIO.h"
 #include "platform/Numbers.h"
 #include "platform/wave/Bench.h"
@@ -50,7 +51,7 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
     const bool result = handler(Buffer, Size);
     ++plotted;
     out << "buffer " << plotted << ": ";
-    if (form.TriggerTime == -999.0f) {
+    if (form.TriggerTime == plot::kNoTrigger) {
       out << "no trigger\n";
     } else {
       const double relative = static_cast<double>(form.TriggerTime - form.ZeroOffset);

@@ -1,10 +1,11 @@
-// The trace plot per call, its two halves, the floor (one memset of the bitmap)
-// and the baseline a Qt programmer would write (QPainter polylines and point
-// rectangles into an RGB32 image of the same size), all on the same data: noise
-// plus a click, both channels drawn. The plot is drawn from two recordings in
-// turn (the same click, different noise), as consecutive buffers of a running
-// measurement are: the screen copy only converts what changed between plots,
-// and a plot of the very same samples again would leave it nothing to do.
+// The trace plot per call, its two halves, the plot library alone (without a
+// window), the floor (one memset of the bitmap) and the baseline a Qt
+// programmer would write (QPainter polylines and point rectangles into an RGB32
+// image of the same size), all on the same data: noise plus a click, both
+// channels drawn. The plot is drawn from two recordings in turn (the same
+// click, different noise), as consecutive buffers of a running measurement
+// are: the screen copy only converts what changed between plots, and a plot of
+// the very same samples again would leave it nothing to do.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,12 +23,13 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/plot/TracePlot.h"
 
 namespace {
 
 struct Data {
-  std::array<float, 4096> left{};
-  std::array<float, 4096> right{};
+  plot::Samples left{};
+  plot::Samples right{};
 };
 
 Data MakeData(unsigned seed) {
@@ -106,6 +108,34 @@ void BM_PaintData_CopyToScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintData_CopyToScreen)->Repetitions(7)->DisplayAggregatesOnly(true);
 
+// The plot library on its own, into plain rows of the window's plot size, with
+// the grid the window's scales give it: a time tick every 5 ms and an
+// amplitude tick every 20 %.
+void BM_TracePlot_Render(benchmark::State& state) {
+  constexpr int kWidth = 860;
+  constexpr int kHeight = 202;
+  std::vector<uint8_t> pixels(kWidth * kHeight);
+  std::array<uint8_t*, kHeight> rows;
+  for (int r = 0; r < kHeight; ++r) rows[r] = pixels.data() + r * kWidth;
+  plot::Samples left{};
+  plot::Samples right{};
+  plot::Input input{left, right};
+  input.showRight = true;
+  input.threshold = 20;
+  input.time = {{0, (kWidth - 1) / 92.8 * 5, 18}, 0.0, 92.8};
+  input.amplitude = {{0, (kHeight - 3) / 200.0 * 20, 10}, -100.0, 100.0};
+  input.amplitudeZeroLine = true;
+  int which = 0;
+  for (auto _ : state) {
+    ++which;
+    left = TheData(which).left;
+    right = TheData(which).right;
+    benchmark::DoNotOptimize(plot::Render(input, {rows.data(), kWidth, kHeight}));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TracePlot_Render)->Repetitions(7)->DisplayAggregatesOnly(true);
+
 void BM_Floor_MemsetBitmap(benchmark::State& state) {
   std::vector<uint8_t> bitmap(860 * 202);
   int value = 0;
@@ -169,6 +199,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double paint = get("BM_PaintData");
     const double draw = get("BM_PaintData_DrawIntoBitmap");
     const double copy = get("BM_PaintData_CopyToScreen");
+    const double render = get("BM_TracePlot_Render");
     const double floor = get("BM_Floor_MemsetBitmap");
     const double baseline = get("BM_Baseline_QPainter");
     if (paint <= 0 || floor <= 0 || baseline <= 0) return;
@@ -178,6 +209,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("screen copy / paintData  = %.3f  (goal <= 0.3)\n", copy / paint);
     }
     if (draw > 0) std::printf("bitmap drawing / paintData = %.3f\n", draw / paint);
+    if (render > 0) std::printf("plot library / paintData = %.3f\n", render / paint);
   }
 
  private:

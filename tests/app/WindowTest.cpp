@@ -1,5 +1,6 @@
-// The measurement window: its controls, the one-time set-up and the handlers
-// that change the measurement state.
+// The measurement window: its controls, what its set-up shows (the scales, the
+// plot's place and colours, a silent first plot) and the handlers that change
+// the measurement state.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -7,12 +8,18 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Main.h"
 
@@ -132,14 +139,10 @@ TEST_F(WindowTest, WindowSettings) {
   EXPECT_EQ(form.size(), QSize(943 - 8, 363 - 34));
   EXPECT_EQ(form.pos(), QPoint(263, 77));
   // Once shown, the real frame is known (the offscreen platform reports one of
-  // 2 pixels) and the outer size becomes 943 x 363.
+  // 2 pixels all round) and the outer size becomes 943 x 363.
   form.show();
-  QTest::qWait(20);
-  if (form.frameGeometry().size() != form.size()) {
-    EXPECT_EQ(form.frameGeometry().size(), QSize(943, 363));
-  } else {
-    EXPECT_EQ(form.size(), QSize(943 - 8, 363 - 34));
-  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() == QSize(943, 363); }));
+  EXPECT_EQ(form.size(), QSize(943 - 4, 363 - 4));
 }
 
 TEST_F(WindowTest, ControlsAreStackedInCreationOrderAndTabbedInTabOrder) {
@@ -280,80 +283,220 @@ TEST_F(WindowTest, ZeroingRepaintsThePaintBoxAtOnce) {
   }
 }
 
-TEST_F(WindowTest, ColourTableMixesRedAndBlueLevels) {
+TEST_F(WindowTest, PlotValuesShowAsRedAndBlueLevelsThatMixLikeInks) {
   const struct {
     int index, red, green, blue;
   } entries[] = {{0x00, 0, 0, 0},       {0xFF, 247, 247, 247}, {0xF0, 247, 0, 0},
                  {0x0F, 0, 0, 247},     {0xEE, 231, 231, 231}, {0x5A, 82, 0, 165},
                  {0xAA, 165, 165, 165}, {0xDF, 214, 214, 247}, {0xFD, 247, 214, 214},
                  {0x0E, 0, 0, 231},     {0xA0, 165, 0, 0},     {0xDD, 214, 214, 214}};
+  // Every value 0..255 in one pixel of the plot, copied to the screen.
+  form.show();
+  for (int i = 0; i < 256; ++i) form.PlotRows[1 + i / 200][1 + i % 200] = static_cast<uint8_t>(i);
+  form.CopyPlotToScreen();
+  const QImage& picture = form.PaintBox1->Picture();
+  auto shown = [&](int i) { return picture.pixel(49 + 1 + i % 200, 4 + 1 + i / 200); };
   for (const auto& e : entries) {
     SCOPED_TRACE(e.index);
-    const TPaletteEntry& p = form.PlotPalette[e.index];
-    EXPECT_EQ(p.Red, e.red);
-    EXPECT_EQ(p.Green, e.green);
-    EXPECT_EQ(p.Blue, e.blue);
-    EXPECT_EQ(p.Reserved, 0);
+    EXPECT_EQ(shown(e.index), qRgb(e.red, e.green, e.blue));
   }
-  // All 256 entries went into the bitmap's colour table.
-  const auto& table = form.PlotBitmap->ColorTable();
+  // Red follows the high nibble alone and blue the low one, rising with them;
+  // green is there only where both are.
   for (int i = 0; i < 256; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(table[i].Red, form.PlotPalette[i].Red);
-    EXPECT_EQ(table[i].Green, form.PlotPalette[i].Green);
-    EXPECT_EQ(table[i].Blue, form.PlotPalette[i].Blue);
+    const QRgb c = shown(i);
+    EXPECT_EQ(qRed(c), qRed(shown((i & 0xF0) | 0x0F)));
+    EXPECT_EQ(qBlue(c), qBlue(shown(0xF0 | (i & 0x0F))));
+    EXPECT_EQ(qGreen(c), qRed(shown((i & (i << 4)) & 0xF0)));
+    if ((i & 0x0F) < 15) {
+      EXPECT_LT(qBlue(c), qBlue(shown(i + 1)));
+    }
+    if ((i >> 4) < 15) {
+      EXPECT_LT(qRed(c), qRed(shown(i + 16)));
+    }
   }
 }
 
-TEST_F(WindowTest, BitmapAndRowTable) {
-  ASSERT_NE(form.PlotBitmap, nullptr);
-  EXPECT_EQ(form.PlotBitmap->Width(), 860);
-  EXPECT_EQ(form.PlotBitmap->Height(), 202);
-  for (int r = 0; r < 202; ++r) {
-    ASSERT_EQ(form.PlotRows[r], form.PlotBitmap->ScanLine(r)) << r;
+// Where `text` stands in `area` of `picture`, written in black by the canvas in
+// the window's face or the generic sans-serif one, in any size, bold or not,
+// turned by `escapement` (tenths of a degree): the box of its black pixels, all
+// of them black there and no other pixel of that box. The area may reach past
+// the picture for text that the picture's edge cuts off; at least half of the
+// text must show. Empty when it is nowhere in the area.
+QRect FindText(const QImage& picture, const QRect& area, const std::string& text, int escapement) {
+  const QRgb black = qRgb(0, 0, 0);
+  for (int size = 5; size <= 20; ++size) {
+    for (const auto& [face, bold] : {std::pair<const char*, bool>{"MS Sans Serif", false},
+                                     {"MS Sans Serif", true},
+                                     {"Sans Serif", false},
+                                     {"Sans Serif", true}}) {
+      QImage reference(400, 400, QImage::Format_RGB32);
+      reference.fill(Qt::white);
+      TCanvas canvas(&reference);
+      canvas.Brush.Style = TBrushStyle::bsClear;
+      canvas.Font.Name = face;
+      canvas.Font.Size = size;
+      canvas.Font.Bold = bold;
+      canvas.Font.Escapement = escapement;
+      canvas.TextOut(20, escapement == 0 ? 20 : 380, text);
+      std::vector<QPoint> ink;
+      QRect box;
+      for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x) {
+          if (reference.pixel(x, y) != black) continue;
+          ink.emplace_back(x, y);
+          box |= QRect(x, y, 1, 1);
+        }
+      }
+      if (ink.empty()) continue;
+      for (QPoint& p : ink) p -= box.topLeft();
+      for (int top = area.top(); top + box.height() - 1 <= area.bottom(); ++top) {
+        for (int left = area.left(); left + box.width() - 1 <= area.right(); ++left) {
+          const QRect found(left, top, box.width(), box.height());
+          size_t shown = 0;
+          bool allBlack = true;
+          for (const QPoint& p : ink) {
+            const QPoint at = found.topLeft() + p;
+            if (!picture.rect().contains(at)) continue;
+            if (picture.pixel(at) != black) {
+              allBlack = false;
+              break;
+            }
+            ++shown;
+          }
+          if (!allBlack || 2 * shown < ink.size()) continue;
+          size_t blackInBox = 0;
+          const QRect visible = found & picture.rect();
+          for (int y = visible.top(); y <= visible.bottom(); ++y) {
+            for (int x = visible.left(); x <= visible.right(); ++x) {
+              blackInBox += picture.pixel(x, y) == black;
+            }
+          }
+          if (blackInBox == shown) return found;
+        }
+      }
+    }
   }
-  for (size_t r = 202; r < form.PlotRows.size(); ++r) {
-    ASSERT_EQ(form.PlotRows[r], nullptr) << r;
-  }
+  return QRect();
 }
 
-TEST_F(WindowTest, ScaleSettingsAfterCreation) {
-  const Tscale& a = *form.AmplitudeScale;
-  const Tscale& t = *form.TimeScale;
-  EXPECT_EQ(a.Canvas, &form.PaintBox1->Canvas());
-  EXPECT_EQ(t.Canvas, &form.PaintBox1->Canvas());
-  EXPECT_EQ(a.Orientation, 3);
-  EXPECT_EQ(t.Orientation, 1);
-  EXPECT_EQ(a.TitleGap, 35);
-  EXPECT_EQ(t.TitleGap, 25);
-  EXPECT_TRUE(a.Visible);
-  EXPECT_TRUE(t.Visible);
-  EXPECT_EQ(a.ValueMin, -100.0);
-  EXPECT_EQ(a.ValueMax, 100.0);
-  EXPECT_EQ(t.ValueMin, 0.0);
-  EXPECT_EQ(t.ValueMax, 92.8);
-  EXPECT_EQ(a.Title, "Auslenkung in %");
-  EXPECT_EQ(t.Title, "Zeit in ms");
-  EXPECT_EQ(a.Area.Left, 0);
-  EXPECT_EQ(a.Area.Top, 5);
-  EXPECT_EQ(a.Area.Right, 50);
-  EXPECT_EQ(a.Area.Bottom, 205);
-  EXPECT_EQ(t.Area.Left, 50);
-  EXPECT_EQ(t.Area.Top, 205);
-  EXPECT_EQ(t.Area.Right, 910);
-  EXPECT_EQ(t.Area.Bottom, 249);
-  EXPECT_EQ(a.LabelFactor, 0.0);
-  EXPECT_EQ(t.LabelFactor, 0.0);
-  EXPECT_EQ(a.TitleColor, 0);
-  EXPECT_EQ(t.TitleColor, 0);
+// The plot bitmap's columns (at row 150) and rows (at column 500) that carry
+// only a grid line.
+std::vector<int> GridColumns(const TForm1& form) {
+  std::vector<int> columns;
+  for (int c = 0; c < form.PlotBitmap->Width(); ++c) {
+    if (form.PlotRows[150][c] == 0xEE) columns.push_back(c);
+  }
+  return columns;
+}
+std::vector<int> GridRows(const TForm1& form) {
+  std::vector<int> rows;
+  for (int r = 0; r < form.PlotBitmap->Height(); ++r) {
+    if (form.PlotRows[r][500] == 0xEE) rows.push_back(r);
+  }
+  return rows;
 }
 
-TEST_F(WindowTest, FreshStateIsZeroedApartFromWhatCreationSets) {
-  EXPECT_EQ(form.TriggerTime, 0.0f);
-  EXPECT_EQ(form.ShiftMs, 0);
-  EXPECT_EQ(form.ZeroOffset, 0.0f);
-  for (float s : form.LeftSamples) ASSERT_EQ(s, 0.0f);
-  for (float s : form.RightSamples) ASSERT_EQ(s, 0.0f);
+TEST_F(WindowTest, TimeScaleBelowThePlotFrom0To92_8MsWithItsTitle) {
+  form.show();
+  form.PaintBox1->Repaint();
+  const QImage& picture = form.PaintBox1->Picture();
+  // A grid line every 5 ms of the plot's 860 columns: at 1 + Round(t / 92.8 * 859).
+  std::vector<int> expected;
+  for (int t = 0; t <= 90; t += 5) {
+    expected.push_back(1 + static_cast<int>(std::nearbyint(t / 92.8 * 859)));
+  }
+  const std::vector<int> columns = GridColumns(form);
+  EXPECT_EQ(columns, expected);
+  // Each with its tick mark on the scale right under the plot, and the last
+  // labelled 90 beneath it.
+  for (int c : columns) EXPECT_EQ(picture.pixel(49 + c, 207), qRgb(0, 0, 0)) << c;
+  const QRect below(50, 206, 860, 249 - 206);
+  const QRect ninety = FindText(picture, below, "90", 0);
+  ASSERT_FALSE(ninety.isEmpty());
+  EXPECT_NEAR(ninety.center().x(), 49 + columns.back(), 1);
+  const QRect title = FindText(picture, below, "Zeit in ms", 0);
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_GT(title.top(), ninety.bottom());       // under the labels
+  EXPECT_NEAR(title.center().x(), 50 + 430, 2);  // in the middle of the axis
+}
+
+TEST_F(WindowTest, AmplitudeScaleLeftOfThePlotFromMinus100To100WithItsTitle) {
+  form.show();
+  form.PaintBox1->Repaint();
+  const QImage& picture = form.PaintBox1->Picture();
+  // Lines every 20 % up the scale's 200 pixels from -100 % (row 200) to +100 %
+  // (row 1), that is at 200 - Round((v + 100) / 200 * 199); those next to the
+  // frame and at 0 % (the zero line) carry more than the grid.
+  std::vector<int> expected;
+  for (int v = 80; v >= -80; v -= 20) {
+    if (v != 0) expected.push_back(200 - static_cast<int>(std::nearbyint((v + 100) / 200.0 * 199)));
+  }
+  const std::vector<int> rows = GridRows(form);
+  EXPECT_EQ(rows, expected);
+  for (int c : {1, 300, 858}) EXPECT_EQ(form.PlotRows[100][c] & 0xAA, 0x0A) << c;
+  // Each with its tick mark on the scale right beside the plot; 0 labelled at
+  // the zero line, the ends at the ends.
+  for (int r : rows) EXPECT_EQ(picture.pixel(47, 4 + r), qRgb(0, 0, 0)) << r;
+  int labelsLeft = 48;
+  for (const auto& [text, row] :
+       {std::pair<const char*, int>{"0", 100}, {"100", 0}, {"-100", 200}, {"-40", 140}}) {
+    SCOPED_TRACE(text);
+    const QRect label = FindText(picture, QRect(0, 4 + row - 8, 48, 17), text, 0);
+    ASSERT_FALSE(label.isEmpty());
+    EXPECT_NEAR(label.center().y(), 4 + row, 1);
+    labelsLeft = std::min(labelsLeft, label.left());
+  }
+  // The title reads upwards, left of the labels, in the middle of the axis; the
+  // paint box's left edge cuts off a few of its columns.
+  const QRect title = FindText(picture, QRect(-20, 0, 68, 249), "Auslenkung in %", 900);
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_LT(title.right(), labelsLeft);
+  EXPECT_NEAR(title.center().y(), 5 + 100, 2);
+}
+
+TEST_F(WindowTest, ThePlotFillsThePaintBoxRightOfTheAmplitudeScale) {
+  form.show();
+  form.PaintBox1->Repaint();
+  const QImage& picture = form.PaintBox1->Picture();
+  const QRgb black = qRgb(0, 0, 0);
+  // A black frame 860 x 202 with its top-left corner at (49, 4), the paint box's
+  // white right of it and below the scale.
+  for (int y = 4; y <= 205; ++y) {
+    ASSERT_EQ(picture.pixel(49, y), black) << y;
+    ASSERT_EQ(picture.pixel(908, y), black) << y;
+    ASSERT_EQ(picture.pixel(909, y), qRgb(255, 255, 255)) << y;
+  }
+  for (int x = 49; x <= 908; ++x) {
+    ASSERT_EQ(picture.pixel(x, 4), black) << x;
+    ASSERT_EQ(picture.pixel(x, 205), black) << x;
+    ASSERT_EQ(picture.pixel(x, 3), qRgb(255, 255, 255)) << x;
+  }
+  EXPECT_EQ(picture.pixel(49 + 430, 4 + 50), qRgb(247, 247, 247));
+  // A sample at 99 % reaches the row under the frame's top.
+  form.LeftSamples[2048] = 99.0f;
+  form.paintData();
+  EXPECT_EQ(picture.pixel(49 + 430, 4 + 1), qRgb(0, 0, 247));
+}
+
+TEST_F(WindowTest, AFreshWindowShowsSilenceAndPlotsTheFirstBufferUnshifted) {
+  QLocale::setDefault(QLocale::c());
+  form.show();
+  form.PaintBox1->Repaint();
+  // Both rings silent: the left trace flat on the zero line, nothing else but
+  // the grid, and no trigger label.
+  for (int c = 1; c <= 858; ++c) ASSERT_EQ(form.PlotRows[100][c], 0x0A) << c;
+  for (int r = 102; r <= 200; ++r) {
+    for (int c = 1; c <= 858; ++c) {
+      ASSERT_TRUE(form.PlotRows[r][c] == 0xFF || form.PlotRows[r][c] == 0xEE) << c << "," << r;
+    }
+  }
+  // A recorded click in frame 441 lands at 10 ms and is labelled as such.
+  std::vector<int16_t> buffer(2 * 4096, 0);
+  buffer[2 * 441] = 16384;  // 50 %, left channel
+  int32_t size = static_cast<int32_t>(buffer.size() * sizeof(int16_t));
+  form.AudioIn1BufferFilled(buffer.data(), size);
+  EXPECT_EQ(form.TriggerLabelText(), "Trigger: 10.00 ms");
 }
 
 TEST_F(WindowTest, ClosingAsksTheCloseQueryAndCloses) {
