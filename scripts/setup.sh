@@ -9,6 +9,7 @@ packages=(
   xvfb x11-utils weston
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils
+  libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
