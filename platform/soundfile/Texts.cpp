@@ -3,7 +3,7 @@
 #include <locale.h>
 #include <string.h>
 
-#include <cstdio>
+#include "platform/Numbers.h"
 
 namespace soundfile::detail {
 
@@ -23,9 +23,7 @@ std::string ByteSize(uint64_t bytes) {
   double value = double(bytes) / 1024;
   int unit = 0;
   for (; value >= 1024 && unit < 3; ++unit) value /= 1024;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-  return text;
+  return numbers::FormatNumber(value, 1) + " " + units[unit];
 }
 
 }  // namespace soundfile::detail

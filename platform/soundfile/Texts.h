@@ -15,7 +15,8 @@ std::string Quoted(const std::string& path);
 // messages, whatever LC_MESSAGES says), e.g. "No space left on device".
 std::string ErrorText(int error);
 
-// A size for a person: "512 bytes", "7.8 KiB", "64.0 MiB", "2.0 GiB".
+// A size for a person, with "." as the decimal point whatever the locale:
+// "512 bytes", "7.8 KiB", "64.0 MiB", "2.0 GiB".
 std::string ByteSize(uint64_t bytes);
 
 }  // namespace soundfile::detail
