@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "ChildProcess.h"
