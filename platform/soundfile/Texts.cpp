@@ -1,0 +1,29 @@
+#include "platform/soundfile/Texts.h"
+
+#include <locale.h>
+#include <string.h>
+
+#include "platform/Numbers.h"
+
+namespace soundfile::detail {
+
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
+
+std::string ErrorText(int error) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (c_locale != locale_t{}) return strerror_l(error, c_locale);
+  return "error " + std::to_string(error);
+}
+
+std::string ByteSize(uint64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " bytes";
+  const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
+  double value = double(bytes) / 1024;
+  int unit = 0;
+  for (; value >= 1024 && unit < 3; ++unit) value /= 1024;
+  return numbers::FormatNumber(value, 1) + " " + units[unit];
+}
+
+}  // namespace soundfile::detail
