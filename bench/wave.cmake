@@ -1,2 +1,2 @@
 # The cost of the wave layer's device callback and of the simulated room, per buffer.
-zerdak_add_benchmark(wave_bench SOURCES wave_callback.cpp LIBS zerdak_platform Qt6::Core)
+zerdak_add_benchmark(wave_callback SOURCES wave_callback.cpp LIBS zerdak_wave)

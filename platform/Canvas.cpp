@@ -227,30 +227,52 @@ int TCanvas::TextHeight(const std::string& /*text*/) const {
   return fonts_->For(Font).metrics.height();
 }
 
-// Text at a right angle rendered once, as the coverage of its upright picture
-// (the cell with a margin of one cell height all round); only the font, the text
-// and whether the cell is filled shape it, so a label drawn again in the same
-// font is a copy of the coverage in the colours of the moment.
+// ---- Text ----
+//
+// Text is first rendered into a picture as ink and cell coverage, then every
+// covered pixel is written to the target in the font or brush colour. Glyph
+// parts that stick out of the cell (overhangs) are kept, so the picture has a
+// margin of one cell height all round.
+
+// One TextOut call, worked out: the place, the text, its cell and its colours.
+struct TCanvas::TextJob {
+  int x = 0, y = 0;
+  const std::string* text = nullptr;
+  QString qtext;
+  const FontCache* font = nullptr;
+  int width = 0;   // of the cell: the advance
+  int height = 0;  // of the cell: ascent + descent
+  int margin = 0;  // around the cell in the picture
+  int angle = 0;   // counter-clockwise, tenths of a degree, 0 .. 3599
+  bool fillCell = false;
+  Ink ink;
+  Ink brush;
+};
+
+// The coverage of a text rendered upright, the cell at (margin, margin) of a
+// picture; only the font, the text and whether the cell is filled shape it, so
+// a label drawn again in the same font is a copy of it in the colours of the
+// moment.
+struct TCanvas::TextCell {
+  std::string text;
+  std::string fontName;
+  int fontSize = 0;
+  bool bold = false;
+  bool fillCell = false;
+  // The covered part of the picture: columns u0..u1 and rows v0..v1 (empty
+  // when u0 > u1), with one coverage byte per pixel of that box.
+  int u0 = 0, u1 = -1, v0 = 0, v1 = -1;
+  std::vector<uint8_t> cover;
+};
+
+// The upright coverage of the last few texts drawn at a right angle.
 struct TCanvas::TextCache {
-  struct Cell {
-    std::string text;
-    std::string fontName;
-    int fontSize = 0;
-    bool bold = false;
-    bool fillCell = false;
-    int pictureWidth = 0;
-    int margin = 0;
-    // The covered part of the picture: columns u0..u1 and rows v0..v1 (empty
-    // when u0 > u1), with one coverage byte per pixel of that box.
-    int u0 = 0, u1 = -1, v0 = 0, v1 = -1;
-    std::vector<uint8_t> cover;
-  };
   static constexpr size_t kCells = 8;  // labels that come back, replaced in turn
-  std::vector<Cell> cells;
+  std::vector<TextCell> cells;
   size_t next = 0;
 
-  const Cell* Find(const std::string& text, const TFont& font, bool fillCell) const {
-    for (const Cell& c : cells) {
+  const TextCell* Find(const std::string& text, const TFont& font, bool fillCell) const {
+    for (const TextCell& c : cells) {
       if (c.fillCell == fillCell && c.fontSize == font.Size && c.bold == font.Bold &&
           c.text == text && c.fontName == font.Name) {
         return &c;
@@ -258,9 +280,9 @@ struct TCanvas::TextCache {
     }
     return nullptr;
   }
-  Cell& Add() {
+  TextCell& Add() {
     if (cells.size() < kCells) return cells.emplace_back();
-    Cell& c = cells[next];
+    TextCell& c = cells[next];
     next = (next + 1) % kCells;
     return c;
   }
@@ -274,165 +296,202 @@ inline uint8_t CoverOf(QRgb c) {
   return qRed(c) >= 128 ? kInk : kCell;
 }
 
+// A transparent picture to render text into, or a null image when it would be
+// larger than kMaxTextPicturePixels or cannot be had.
+QImage TextPicture(long long width, long long height) {
+  if (width <= 0 || height <= 0 || width > kMaxTextPicturePixels / height) return QImage();
+  QImage picture(static_cast<int>(width), static_cast<int>(height),
+                 QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);  // does nothing to a null image
+  return picture;
+}
+
+// Renders the text into `picture` through `painter`'s transform: the cell (in
+// blue) with its top-left corner at the origin, when it is filled, and the ink
+// (in red) on it.
+void RenderText(QPainter& painter, const QFont& font, const QFontMetrics& metrics, int width,
+                int height, bool fillCell, const QString& text) {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  if (fillCell) painter.fillRect(QRect(0, 0, width, height), QColor(0, 0, 255));
+  painter.setFont(font);
+  painter.setPen(QColor(255, 0, 0));
+  painter.drawText(QPoint(0, metrics.ascent()), text);
+}
+
 }  // namespace
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-  const FontCache& fc = fonts_->For(Font);
-  const QString qtext = QString::fromStdString(text);
-  const int w = fc.metrics.horizontalAdvance(qtext);
-  const int h = fc.metrics.height();
-  const bool fillCell = Brush.Style != TBrushStyle::bsClear;
+  const TextJob job = MakeTextJob(x, y, text);
   // The pen moves by the advance, saturating rather than overflowing.
-  PenPos = TPoint{static_cast<int32_t>(
-                      std::clamp<long long>(static_cast<long long>(x) + w, INT32_MIN, INT32_MAX)),
+  PenPos = TPoint{static_cast<int32_t>(std::clamp<long long>(static_cast<long long>(x) + job.width,
+                                                             INT32_MIN, INT32_MAX)),
                   y};
-
-  int angle = Font.Escapement % 3600;
-  if (angle < 0) angle += 3600;
-
-  // The text is first rendered into a small picture, as ink and cell coverage,
-  // then every covered pixel is written to the target in the font or brush
-  // colour. Glyph parts that stick out of the cell (overhangs) are kept, so the
-  // picture has a margin of one cell height all round.
-  const int margin = h;
-  // However the text is turned, it stays within this distance of (x, y); text
-  // that cannot reach the target is not rendered at all.
-  const long long reach = static_cast<long long>(w) + h + 4LL * margin;
-  if (static_cast<long long>(x) + reach < 0 || static_cast<long long>(y) + reach < 0 ||
-      static_cast<long long>(x) - reach >= TargetWidth() ||
-      static_cast<long long>(y) - reach >= TargetHeight()) {
-    Changed();
-    return;
-  }
-  const Ink inkFont = MakeInk(Font.Color);
-  const Ink inkBrush = MakeInk(Brush.Color);
-
-  if (angle % 900 != 0) {
-    // Any other angle: turn the painter about (x, y) and render straight into a
-    // picture that covers the turned cell with its margin.
-    QTransform turn;
-    turn.translate(x, y);
-    turn.rotate(-angle / 10.0);
-    const QRectF upright(-margin, -margin, w + 2 * margin, h + 2 * margin);
-    const QRect bounds = turn.mapRect(upright).toAlignedRect();
-    const int originX = bounds.left();  // target position of picture pixel (0, 0)
-    const int originY = bounds.top();
-    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-      QPainter p(&picture);
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.setRenderHint(QPainter::TextAntialiasing, false);
-      p.translate(-originX, -originY);
-      p.setTransform(turn, true);
-      if (fillCell) p.fillRect(QRect(0, 0, w, h), QColor(0, 0, 255));
-      p.setFont(fc.font);
-      p.setPen(QColor(255, 0, 0));
-      p.drawText(QPoint(0, fc.metrics.ascent()), qtext);
+  if (TextCanReachTarget(job)) {
+    if (job.angle % 900 != 0) {
+      TurnedTextOut(job);
+    } else {
+      RightAngleTextOut(job);
     }
-    const int pw = picture.width();
-    const int ph = picture.height();
-    for (int py = 0; py < ph; ++py) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
-      for (int px = 0; px < pw; ++px) {
-        const uint8_t cover = CoverOf(row[px]);
-        if (cover != kNone)
-          PutPixel(originX + px, originY + py, cover == kInk ? inkFont : inkBrush);
+  }
+  Changed();
+}
+
+TCanvas::TextJob TCanvas::MakeTextJob(int x, int y, const std::string& text) const {
+  TextJob job;
+  job.x = x;
+  job.y = y;
+  job.text = &text;
+  job.qtext = QString::fromStdString(text);
+  job.font = &fonts_->For(Font);
+  job.width = job.font->metrics.horizontalAdvance(job.qtext);
+  job.height = job.font->metrics.height();
+  job.margin = job.height;
+  job.angle = Font.Escapement % 3600;
+  if (job.angle < 0) job.angle += 3600;
+  job.fillCell = Brush.Style != TBrushStyle::bsClear;
+  job.ink = MakeInk(Font.Color);
+  job.brush = MakeInk(Brush.Color);
+  return job;
+}
+
+bool TCanvas::TextCanReachTarget(const TextJob& job) const {
+  // However the text is turned, it stays within this distance of (x, y).
+  const long long reach = static_cast<long long>(job.width) + job.height + 4LL * job.margin;
+  return static_cast<long long>(job.x) + reach >= 0 && static_cast<long long>(job.y) + reach >= 0 &&
+         static_cast<long long>(job.x) - reach < TargetWidth() &&
+         static_cast<long long>(job.y) - reach < TargetHeight();
+}
+
+// Any other angle than a right one: the painter is turned about (x, y) and
+// renders straight into a picture that covers the turned cell with its margin.
+void TCanvas::TurnedTextOut(const TextJob& job) {
+  QTransform turn;
+  turn.translate(job.x, job.y);
+  turn.rotate(-job.angle / 10.0);
+  const QRectF upright(-job.margin, -job.margin, job.width + 2.0 * job.margin,
+                       job.height + 2.0 * job.margin);
+  const QRect bounds = turn.mapRect(upright).toAlignedRect();
+  QImage picture = TextPicture(bounds.width(), bounds.height());
+  if (picture.isNull()) return;
+  {
+    QPainter p(&picture);
+    p.translate(-bounds.left(), -bounds.top());
+    p.setTransform(turn, true);
+    RenderText(p, job.font->font, job.font->metrics, job.width, job.height, job.fillCell,
+               job.qtext);
+  }
+  // Picture pixel (0, 0) lands on the bounds' top-left corner.
+  for (int py = 0; py < picture.height(); ++py) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+    for (int px = 0; px < picture.width(); ++px) {
+      const uint8_t cover = CoverOf(row[px]);
+      if (cover != kNone) {
+        PutPixel(bounds.left() + px, bounds.top() + py, cover == kInk ? job.ink : job.brush);
       }
     }
-    Changed();
-    return;
   }
+}
 
-  // A right angle: the upright coverage, rendered once per text and font.
+// A right angle: the upright coverage, rendered once per text and font, copied
+// in the turn asked for.
+void TCanvas::RightAngleTextOut(const TextJob& job) {
+  const TextCell* cell = UprightCover(job);
+  if (cell == nullptr || cell->u0 > cell->u1) return;
+  if (job.angle == 0 && (bitmap_ || IsDirect32(*image_))) {
+    CopyUprightRows(job, *cell);
+  } else {
+    PutQuarterTurned(job, *cell);
+  }
+  drawn_.valid = false;
+}
+
+const TCanvas::TextCell* TCanvas::UprightCover(const TextJob& job) {
   if (!texts_) texts_ = std::make_unique<TextCache>();
-  const TextCache::Cell* cell = texts_->Find(text, Font, fillCell);
-  if (!cell) {
-    const int pw = w + 2 * margin;
-    const int ph = h + 2 * margin;
-    QImage picture(pw, ph, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-      QPainter p(&picture);
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.setRenderHint(QPainter::TextAntialiasing, false);
-      if (fillCell) p.fillRect(margin, margin, w, h, QColor(0, 0, 255));
-      p.setFont(fc.font);
-      p.setPen(QColor(255, 0, 0));
-      p.drawText(QPoint(margin, margin + fc.metrics.ascent()), qtext);
-    }
-    TextCache::Cell& fresh = texts_->Add();
-    fresh.text = text;
-    fresh.fontName = Font.Name;
-    fresh.fontSize = Font.Size;
-    fresh.bold = Font.Bold;
-    fresh.fillCell = fillCell;
-    fresh.pictureWidth = pw;
-    fresh.margin = margin;
-    fresh.u0 = pw;
-    fresh.u1 = -1;
-    fresh.v0 = ph;
-    fresh.v1 = -1;
-    for (int py = 0; py < ph; ++py) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
-      for (int px = 0; px < pw; ++px) {
-        if (CoverOf(row[px]) == kNone) continue;
-        fresh.u0 = std::min(fresh.u0, px);
-        fresh.u1 = std::max(fresh.u1, px);
-        fresh.v0 = std::min(fresh.v0, py);
-        fresh.v1 = std::max(fresh.v1, py);
-      }
-    }
-    fresh.cover.clear();
-    if (fresh.u0 <= fresh.u1) {
-      for (int py = fresh.v0; py <= fresh.v1; ++py) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
-        for (int px = fresh.u0; px <= fresh.u1; ++px) fresh.cover.push_back(CoverOf(row[px]));
-      }
-    }
-    cell = &fresh;
+  if (const TextCell* cached = texts_->Find(*job.text, Font, job.fillCell)) return cached;
+  QImage picture = TextPicture(static_cast<long long>(job.width) + 2LL * job.margin,
+                               static_cast<long long>(job.height) + 2LL * job.margin);
+  if (picture.isNull()) return nullptr;
+  const int pw = picture.width();
+  const int ph = picture.height();
+  {
+    QPainter p(&picture);
+    p.translate(job.margin, job.margin);
+    RenderText(p, job.font->font, job.font->metrics, job.width, job.height, job.fillCell,
+               job.qtext);
   }
-  if (cell->u0 > cell->u1) {
-    Changed();
-    return;
+  TextCell& cell = texts_->Add();
+  cell.text = *job.text;
+  cell.fontName = Font.Name;
+  cell.fontSize = Font.Size;
+  cell.bold = Font.Bold;
+  cell.fillCell = job.fillCell;
+  cell.u0 = pw;
+  cell.u1 = -1;
+  cell.v0 = ph;
+  cell.v1 = -1;
+  for (int py = 0; py < ph; ++py) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+    for (int px = 0; px < pw; ++px) {
+      if (CoverOf(row[px]) == kNone) continue;
+      cell.u0 = std::min(cell.u0, px);
+      cell.u1 = std::max(cell.u1, px);
+      cell.v0 = std::min(cell.v0, py);
+      cell.v1 = std::max(cell.v1, py);
+    }
   }
+  cell.cover.clear();
+  for (int py = cell.v0; py <= cell.v1 && cell.u0 <= cell.u1; ++py) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(py));
+    for (int px = cell.u0; px <= cell.u1; ++px) cell.cover.push_back(CoverOf(row[px]));
+  }
+  return &cell;
+}
 
-  const int boxWidth = cell->u1 - cell->u0 + 1;
-  const int targetWidth = TargetWidth();
-  const int targetHeight = TargetHeight();
-  const bool direct = image_ && IsDirect32(*image_);
-  for (int py = cell->v0; py <= cell->v1; ++py) {
-    const uint8_t* cover = cell->cover.data() + static_cast<size_t>(py - cell->v0) * boxWidth;
-    const long long v = py - margin;  // down the glyphs
-    if (angle == 0 && (bitmap_ || direct)) {
-      // Upright text onto a plain target: straight along the target's row.
-      const long long ty = y + v;
-      if (ty < 0 || ty >= targetHeight) continue;
-      const long long first = std::max<long long>(cell->u0, margin - static_cast<long long>(x));
-      const long long last =
-          std::min<long long>(cell->u1, targetWidth - 1 + margin - static_cast<long long>(x));
-      if (first > last) continue;
-      uint8_t* row8 = bitmap_ ? bitmap_->ScanLine(static_cast<int>(ty)) : nullptr;
-      QRgb* row32 =
-          bitmap_ ? nullptr : reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(ty)));
-      for (long long px = first; px <= last; ++px) {
-        const uint8_t c = cover[px - cell->u0];
-        if (c == kNone) continue;
-        const Ink& ink = c == kInk ? inkFont : inkBrush;
-        const long long tx = x + (px - margin);
-        if (row8)
-          row8[tx] = ink.index;
-        else
-          row32[tx] = ink.rgb;
-      }
-      continue;
-    }
-    for (int px = cell->u0; px <= cell->u1; ++px) {
-      const uint8_t c = cover[px - cell->u0];
+// Upright text onto an 8-bit bitmap or a 32-bit image: straight along the
+// target's rows.
+void TCanvas::CopyUprightRows(const TextJob& job, const TextCell& cell) {
+  const int boxWidth = cell.u1 - cell.u0 + 1;
+  const long long x = job.x;
+  const long long first = std::max<long long>(cell.u0, job.margin - x);
+  const long long last = std::min<long long>(cell.u1, TargetWidth() - 1 + job.margin - x);
+  if (first > last) return;
+  for (int py = cell.v0; py <= cell.v1; ++py) {
+    const long long ty = job.y + static_cast<long long>(py - job.margin);
+    if (ty < 0 || ty >= TargetHeight()) continue;
+    const uint8_t* cover = cell.cover.data() + static_cast<size_t>(py - cell.v0) * boxWidth;
+    uint8_t* row8 = bitmap_ ? bitmap_->ScanLine(static_cast<int>(ty)) : nullptr;
+    QRgb* row32 =
+        bitmap_ ? nullptr : reinterpret_cast<QRgb*>(image_->scanLine(static_cast<int>(ty)));
+    for (long long px = first; px <= last; ++px) {
+      const uint8_t c = cover[px - cell.u0];
       if (c == kNone) continue;
-      const Ink& ink = c == kInk ? inkFont : inkBrush;
-      const long long u = px - margin;  // along the text
-      switch (angle) {
+      const Ink& ink = c == kInk ? job.ink : job.brush;
+      const long long tx = x + (px - job.margin);
+      if (row8) {
+        row8[tx] = ink.index;
+      } else {
+        row32[tx] = ink.rgb;
+      }
+    }
+  }
+}
+
+// Any right angle onto any target, one pixel at a time: the upright pixel
+// (u, v) of the cell turned about (x, y).
+void TCanvas::PutQuarterTurned(const TextJob& job, const TextCell& cell) {
+  const int boxWidth = cell.u1 - cell.u0 + 1;
+  const long long x = job.x;
+  const long long y = job.y;
+  for (int py = cell.v0; py <= cell.v1; ++py) {
+    const uint8_t* cover = cell.cover.data() + static_cast<size_t>(py - cell.v0) * boxWidth;
+    const long long v = py - job.margin;  // down the glyphs
+    for (int px = cell.u0; px <= cell.u1; ++px) {
+      const uint8_t c = cover[px - cell.u0];
+      if (c == kNone) continue;
+      const Ink& ink = c == kInk ? job.ink : job.brush;
+      const long long u = px - job.margin;  // along the text
+      switch (job.angle) {
         case 0:
           PutPixel(x + u, y + v, ink);
           break;
@@ -442,14 +501,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         case 1800:
           PutPixel(x - u, y - v, ink);
           break;
-        default:
+        default:  // 2700
           PutPixel(x - v, y + u, ink);
-          break;  // 2700
+          break;
       }
     }
   }
-  drawn_.valid = false;
-  Changed();
 }
 
 void TCanvas::TargetChanged() {

@@ -21,6 +21,11 @@
 class QImage;
 class TBitmap;
 
+// The largest picture, in pixels, that text is rendered through: 16 MB, enough
+// for a two-letter label in a font of some 400 points. Larger text would cost
+// seconds and gigabytes (or fail to get its memory) and is not drawn.
+constexpr long long kMaxTextPicturePixels = 1LL << 22;
+
 enum class TBrushStyle { bsSolid, bsClear };
 
 struct TPen {
@@ -83,7 +88,10 @@ class TCanvas {
   // left: the upright pixel (u, v) of the cell lands on (x + v, y - u), so the
   // cell covers columns x .. x + TextHeight - 1 and rows y - TextWidth + 1 .. y;
   // the pen still moves by the text width to the right. Other escapements turn
-  // the text about (x, y) by that angle counter-clockwise.
+  // the text about (x, y) by that angle counter-clockwise. Text is rendered
+  // through a picture of the cell with a margin of one cell height all round,
+  // turned as the text is; text that needs a picture of more than
+  // kMaxTextPicturePixels is not drawn (the pen moves all the same).
   void TextOut(int x, int y, const std::string& text);
   // Width (advance) and height (ascent + descent) of the text in the current font.
   int TextWidth(const std::string& text) const;
@@ -107,6 +115,8 @@ class TCanvas {
 
  private:
   struct FontCache;
+  struct TextJob;
+  struct TextCell;
   struct TextCache;
   // What the last Draw onto an RGB image left there: the source indices of the
   // copied area, where it lies, the colour table and the image's content key.
@@ -128,6 +138,16 @@ class TCanvas {
   void PutPixel(long long x, long long y, const Ink& ink);  // clipped
   // Fills the box with inclusive corners (x0, y0) .. (x1, y1), clipped.
   void FillBox(int x0, int y0, int x1, int y1, const Ink& ink);
+  // The steps of TextOut.
+  TextJob MakeTextJob(int x, int y, const std::string& text) const;
+  bool TextCanReachTarget(const TextJob& job) const;
+  void TurnedTextOut(const TextJob& job);
+  void RightAngleTextOut(const TextJob& job);
+  // The upright coverage of the job's text, from the cache or rendered now;
+  // null when its picture is too large to render.
+  const TextCell* UprightCover(const TextJob& job);
+  void CopyUprightRows(const TextJob& job, const TextCell& cell);
+  void PutQuarterTurned(const TextJob& job, const TextCell& cell);
   // Draw onto a 32-bit RGB image: bitmap columns c0..c1-1 and rows r0..r1-1,
   // already clipped.
   void DrawDirect(int x, int y, const TBitmap& bitmap, long long c0, long long c1, long long r0,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Canvas.h"
 #include "scale/ScaleMath.h"
 #include "scale/skala.h"
 

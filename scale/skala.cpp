@@ -79,44 +79,48 @@ int64_t ShiftedDecade(long double x) {
 
 }  // namespace
 
-ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout) {
-  ScalePlan plan;
-  LabelledRange(scale, plan.RangeMin, plan.RangeMax);
-  const double rangeMin = plan.RangeMin;
-  const double rangeMax = plan.RangeMax;
-  if (!std::isfinite(rangeMin) || !std::isfinite(rangeMax)) return plan;
-  if (layout.PenWidth < 1 || layout.AxisLength < 1) return plan;
+namespace {
 
-  plan.TargetIntervals = static_cast<double>(
+// About sqrt(axis length / pen width) / 2 major intervals: more on a longer axis,
+// fewer with a wider pen.
+double TargetIntervalsFor(const AxisLayout& layout) {
+  return static_cast<double>(
       std::sqrt(static_cast<long double>(layout.AxisLength) / layout.PenWidth) / 2);
+}
 
-  // Equal or nearly equal ends: nothing to draw. The sums of two doubles are
-  // finite in long double.
-  if (rangeMax == rangeMin) return plan;
+// Equal or nearly equal ends leave nothing to draw. The sums of two doubles are
+// finite in long double.
+bool IsNarrow(double rangeMin, double rangeMax) {
+  if (rangeMax == rangeMin) return true;
   const long double spread = std::fabs(static_cast<long double>(rangeMax) - rangeMin) /
                              (std::fabs(static_cast<long double>(rangeMin)) + std::fabs(rangeMax));
-  if (spread <= kNarrowRange) return plan;
+  return spread <= kNarrowRange;
+}
 
-  // Engineering exponent: the decade of the larger end, lowered to a multiple of 3.
-  const double largest = std::max(std::fabs(rangeMax), std::fabs(rangeMin));
+// The engineering exponent (the decade of the larger end, lowered to a multiple
+// of 3) and the range divided by its power of ten. False when the divided ends
+// are not finite or fall together.
+bool SetDisplayRange(ScalePlan& plan) {
+  const double largest = std::max(std::fabs(plan.RangeMax), std::fabs(plan.RangeMin));
   const int64_t e0 = scale_math::DecadeOf(scale_math::Log10L(largest));  // -324 .. 308
   const int64_t exponent = e0 - ((e0 + 999) % 3);
   plan.DisplayExponent = static_cast<int32_t>(exponent);
-  plan.DisplayMax = static_cast<double>(scale_math::DivPow10L(rangeMax, exponent));
-  plan.DisplayMin = static_cast<double>(scale_math::DivPow10L(rangeMin, exponent));
-  if (!std::isfinite(plan.DisplayMin) || !std::isfinite(plan.DisplayMax) ||
-      plan.DisplayMin == plan.DisplayMax) {
-    return plan;
-  }
+  plan.DisplayMax = static_cast<double>(scale_math::DivPow10L(plan.RangeMax, exponent));
+  plan.DisplayMin = static_cast<double>(scale_math::DivPow10L(plan.RangeMin, exponent));
+  return std::isfinite(plan.DisplayMin) && std::isfinite(plan.DisplayMax) &&
+         plan.DisplayMin != plan.DisplayMax;
+}
 
+// The unit prefix of the exponent, or the power-of-ten suffix where it has none,
+// and the title with them in place of "<vf>" (or the suffix appended).
+void SetUnitTexts(ScalePlan& plan, const std::string& title) {
   const char* prefix = PrefixOf(plan.DisplayExponent);
   if (prefix != nullptr) {
     plan.UnitPrefix = prefix;
   } else {
     plan.ExponentSuffix = kPowerText + std::to_string(plan.DisplayExponent);
   }
-
-  plan.TitleText = scale.Title;
+  plan.TitleText = title;
   const size_t at = FindPlaceholder(plan.TitleText);
   if (at != std::string::npos) {
     plan.TitleText = plan.TitleText.substr(0, at) + plan.UnitPrefix +
@@ -124,28 +128,30 @@ ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout) {
   } else if (plan.DisplayExponent != 0) {
     plan.TitleText += kPowerText + std::to_string(plan.DisplayExponent);
   }
+}
 
-  plan.Steps = ChooseTickSteps(plan.DisplayMin, plan.DisplayMax, plan.TargetIntervals);
-  const TickSteps& steps = plan.Steps;
-  if (steps.MajorValueStep == 0 || steps.MinorValueStep == 0 || steps.MajorCount > kMaxScaleTicks ||
-      steps.MinorCount > kMaxScaleTicks) {
-    return plan;
-  }
+bool StepsDrawable(const TickSteps& steps) {
+  return steps.MajorValueStep != 0 && steps.MinorValueStep != 0 &&
+         steps.MajorCount <= kMaxScaleTicks && steps.MinorCount <= kMaxScaleTicks;
+}
 
-  plan.PixelScale =
-      static_cast<double>(static_cast<long double>(layout.AxisLength) /
-                          (static_cast<long double>(plan.DisplayMax) - plan.DisplayMin));
-
+// Significant digits of the labels: from the decade of the larger display end
+// down to that of the major step, at least 3.
+int32_t LabelDigits(const ScalePlan& plan) {
   const double displayLargest = std::max(std::fabs(plan.DisplayMax), std::fabs(plan.DisplayMin));
   const int64_t digits =
-      ShiftedDecade(displayLargest) - ShiftedDecade(std::fabs(steps.MajorValueStep)) + 1;
-  plan.DigitCount = static_cast<int32_t>(std::clamp<int64_t>(digits, 3, 1000));
+      ShiftedDecade(displayLargest) - ShiftedDecade(std::fabs(plan.Steps.MajorValueStep)) + 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(digits, 3, 1000));
+}
 
+// Pixel positions and labels of the major ticks; false when one lies beyond int32_t.
+bool PlaceMajorTicks(ScalePlan& plan) {
+  const TickSteps& steps = plan.Steps;
   for (int32_t i = 0; i < steps.MajorCount; ++i) {
     const double v = static_cast<double>(steps.FirstMajorValue +
                                          static_cast<long double>(i) * steps.MajorValueStep);
     int32_t position = 0;
-    if (!PixelOf(v, plan.DisplayMin, plan.PixelScale, position)) return plan;
+    if (!PixelOf(v, plan.DisplayMin, plan.PixelScale, position)) return false;
     const double labelValue =
         static_cast<double>(std::nearbyint(static_cast<long double>(v) / steps.MajorValueStep) *
                             static_cast<long double>(steps.MajorValueStep));
@@ -153,14 +159,26 @@ ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout) {
     plan.MajorLabels.push_back(
         FormatTickLabel(plan.DigitCount, kTickLabelSeparator, labelValue, kTickLabelMarker));
   }
+  return true;
+}
+
+// Pixel positions of the minor ticks; false when one lies beyond int32_t.
+bool PlaceMinorTicks(ScalePlan& plan) {
+  const TickSteps& steps = plan.Steps;
   for (int32_t i = 0; i < steps.MinorCount; ++i) {
     const double v = static_cast<double>(steps.FirstMinorValue +
                                          static_cast<long double>(i) * steps.MinorValueStep);
     int32_t position = 0;
-    if (!PixelOf(v, plan.DisplayMin, plan.PixelScale, position)) return plan;
+    if (!PixelOf(v, plan.DisplayMin, plan.PixelScale, position)) return false;
     plan.MinorPositions.push_back(position);
   }
+  return true;
+}
 
+// The first tick, the step between ticks (both in pixels) and the last tick's
+// index, for the owner's grid.
+void SetTickOutputs(ScalePlan& plan) {
+  const TickSteps& steps = plan.Steps;
   plan.MajorStart = static_cast<double>(
       (static_cast<long double>(steps.FirstMajorValue) - plan.DisplayMin) * plan.PixelScale);
   plan.MajorStep =
@@ -171,6 +189,29 @@ ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout) {
   plan.MinorStep =
       static_cast<double>(static_cast<long double>(steps.MinorValueStep) * plan.PixelScale);
   plan.MinorLast = steps.MinorCount - 1;
+}
+
+}  // namespace
+
+ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout) {
+  ScalePlan plan;
+  LabelledRange(scale, plan.RangeMin, plan.RangeMax);
+  if (!std::isfinite(plan.RangeMin) || !std::isfinite(plan.RangeMax)) return plan;
+  if (layout.PenWidth < 1 || layout.AxisLength < 1) return plan;
+  plan.TargetIntervals = TargetIntervalsFor(layout);
+  if (IsNarrow(plan.RangeMin, plan.RangeMax)) return plan;
+  if (!SetDisplayRange(plan)) return plan;
+  SetUnitTexts(plan, scale.Title);
+
+  plan.Steps = ChooseTickSteps(plan.DisplayMin, plan.DisplayMax, plan.TargetIntervals);
+  if (!StepsDrawable(plan.Steps)) return plan;
+  plan.PixelScale =
+      static_cast<double>(static_cast<long double>(layout.AxisLength) /
+                          (static_cast<long double>(plan.DisplayMax) - plan.DisplayMin));
+  plan.DigitCount = LabelDigits(plan);
+  if (!PlaceMajorTicks(plan) || !PlaceMinorTicks(plan)) return plan;
+
+  SetTickOutputs(plan);
   plan.Complete = true;
   return plan;
 }

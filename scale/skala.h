@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
 #include "platform/Graphics.h"
+
+class TCanvas;
 
 class Tscale {
  public:

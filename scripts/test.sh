@@ -37,6 +37,9 @@ echo "== ASan+UBSan build"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs" >/dev/null
 echo "== ASan+UBSan tests"
+# Leaks are checked against scripts/lsan.supp; leak_check_test makes sure that a
+# leak inside a Qt event handler still gets through it. Full unwinding on every
+# allocation, so that the rules can match the frames of library functions.
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"

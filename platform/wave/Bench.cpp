@@ -245,9 +245,10 @@ class Room final : public Engine {
     if (open_ == 0) mode_ = mode;
   }
   bench::ClockMode Mode() const { return mode_; }
-  bench::ClockMode EffectiveMode() const {
-    return FaultBackendActive() ? bench::ClockMode::Manual : mode_;
+  void HoldManual(bool hold) {
+    if (open_ == 0) manualHeld_ = hold;
   }
+  bench::ClockMode EffectiveMode() const { return manualHeld_ ? bench::ClockMode::Manual : mode_; }
   int64_t Now() const { return now_.load(); }
 
   void Advance(int64_t frames) {
@@ -431,6 +432,7 @@ class Room final : public Engine {
   std::string settingsError_;
   std::atomic<int> settingsVersion_{0};
   bench::ClockMode mode_ = bench::ClockMode::RealTime;
+  bool manualHeld_ = false;  // the fault device runs the bench on the manual clock
   int open_ = 0;
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -462,6 +464,10 @@ Room& TheRoom() {
 
 Engine* BenchEngine() {
   return &TheRoom();
+}
+
+void HoldBenchManualClock(bool hold) {
+  TheRoom().HoldManual(hold);
 }
 
 }  // namespace wave::detail

@@ -1,5 +1,6 @@
 // Internal: the object behind every wave handle, and the interface each backend
-// (PortAudio, bench) implements. Not for use outside platform/wave.
+// (PortAudio, bench, and the fault device around the bench) implements. Not for
+// use outside platform/wave.
 #pragma once
 
 #include <QPointer>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/wave/Fault.h"
 #include "platform/wave/SpscRing.h"
 #include "platform/wave/Wave.h"
 
@@ -20,18 +20,26 @@ constexpr std::size_t kMaxQueued = 64;  // buffers one device can hold at once
 
 class Device;
 
-// What a backend does for the common layer. All calls on the GUI thread.
+// What a backend does for the common layer. All calls on the GUI thread. The
+// common layer checks handles, headers and the device's state first; a step
+// that the backend refuses (a result other than MMSYSERR_NOERROR) is not taken,
+// and the API call answers that result.
 class Engine {
  public:
   virtual ~Engine() = default;
+  // This backend becomes the process's backend (true) or stops being it
+  // (false); no device is open either time.
+  virtual void Selected(bool /*selected*/) {}
   virtual uint32_t NumDevs(bool output) = 0;
   // Attaches `device` (format already checked for PCM consistency) to device
   // number `number` (WAVE_MAPPER for the default).
   virtual MMRESULT Open(Device& device, uint32_t number) = 0;
-  // A header of `device` has been prepared (the first one tells the buffer size).
-  virtual MMRESULT Prepared(Device&, const WAVEHDR&) { return MMSYSERR_NOERROR; }
-  // Output: a buffer is about to be queued. Input: recording is about to start.
-  virtual MMRESULT Activate(Device&) { return MMSYSERR_NOERROR; }
+  // A header of `device` is being prepared (the first one tells the buffer size).
+  virtual MMRESULT Prepare(Device&, const WAVEHDR&) { return MMSYSERR_NOERROR; }
+  // A prepared header is about to be queued: written (output) or added (input).
+  virtual MMRESULT Submit(Device&, const WAVEHDR&) { return MMSYSERR_NOERROR; }
+  // Input: recording is about to start.
+  virtual MMRESULT Start(Device&) { return MMSYSERR_NOERROR; }
   // Detaches `device`; afterwards no device thread touches it any more.
   virtual void Close(Device& device) = 0;
 };
@@ -74,10 +82,18 @@ class Device {
   Engine* GetEngine() const { return engine_; }
   int OutMessage() const { return output_ ? MM_WOM_DONE : MM_WIM_DATA; }
 
-  bool gone = false;               // GUI thread: the device vanished (fault device)
-  uint32_t firstBufferFrames = 0;  // GUI thread: frames of the first prepared header
-  int64_t clock = 0;               // the backend's own position of this device
-  void* backendData = nullptr;     // owned by the backend (freed in Engine::Close)
+  // GUI thread: the device has vanished (its backend says so); every call on it
+  // but close is refused with MMSYSERR_DEVICEGONE.
+  bool gone = false;
+  // GUI thread: frames of the first prepared header.
+  uint32_t firstBufferFrames = 0;
+  // The bench's play position of this output in bench frames: set on the GUI
+  // thread at open, before the device joins the room; from then on the bench's
+  // clock thread only (the GUI thread on the manual clock).
+  int64_t clock = 0;
+  // GUI thread: the backend's own per-device state (PortAudio's stream), set in
+  // Engine::Open and freed in Engine::Close; the device thread never reads it.
+  void* backendData = nullptr;
 
  private:
   void Halt();
@@ -116,6 +132,11 @@ class Device {
 // Backends, created on first use and kept for the whole process.
 Engine* BenchEngine();
 Engine* PortAudioEngine();
+Engine* FaultEngine();  // wraps the bench
+
+// While held, the bench runs on its manual clock whatever bench::SetClockMode
+// chose. GUI thread, while no bench device is open.
+void HoldBenchManualClock(bool hold);
 
 // Every live device, for the backends (GUI thread).
 void ForEachDeviceImpl(void (*fn)(Device&, void*), void* context);
@@ -123,11 +144,6 @@ template <typename F>
 void ForEachDevice(F f) {
   ForEachDeviceImpl([](Device& d, void* c) { (*static_cast<F*>(c))(d); }, &f);
 }
-
-// The fault device's check before an operation: counts the call and answers the
-// planned failure, or MMSYSERR_NOERROR.
-MMRESULT FaultCheck(fault::Op op);
-bool FaultBackendActive();
 
 }  // namespace wave::detail
 

@@ -103,18 +103,14 @@ class PortAudio final : public Engine {
     return MMSYSERR_NOERROR;
   }
 
-  MMRESULT Prepared(Device& device, const WAVEHDR&) override { return OpenStream(device); }
+  MMRESULT Prepare(Device& device, const WAVEHDR&) override { return OpenStream(device); }
 
-  MMRESULT Activate(Device& device) override {
-    if (MMRESULT r = OpenStream(device)) return r;
-    auto* stream = static_cast<Stream*>(device.backendData);
-    if (!stream->running) {
-      const PaError error = Pa_StartStream(stream->stream);
-      if (error != paNoError) return MapError(error);
-      stream->running = true;
-    }
-    return MMSYSERR_NOERROR;
+  // Playback starts with the first buffer written.
+  MMRESULT Submit(Device& device, const WAVEHDR&) override {
+    return device.IsOutput() ? StartStream(device) : MMSYSERR_NOERROR;
   }
+
+  MMRESULT Start(Device& device) override { return StartStream(device); }
 
   void Close(Device& device) override {
     auto* stream = static_cast<Stream*>(device.backendData);
@@ -206,6 +202,18 @@ class PortAudio final : public Engine {
       if (frames == paFramesPerBufferUnspecified) break;
     }
     return MapError(error);
+  }
+
+  // Opens the device's stream where that has not happened yet, and starts it once.
+  static MMRESULT StartStream(Device& device) {
+    if (MMRESULT r = OpenStream(device)) return r;
+    auto* stream = static_cast<Stream*>(device.backendData);
+    if (!stream->running) {
+      const PaError error = Pa_StartStream(stream->stream);
+      if (error != paNoError) return MapError(error);
+      stream->running = true;
+    }
+    return MMSYSERR_NOERROR;
   }
 
   bool tried_ = false;

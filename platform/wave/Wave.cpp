@@ -33,7 +33,21 @@ bool haveBackend = false;
 Backend backend = Backend::PortAudio;
 
 Engine* EngineFor(Backend b) {
-  return b == Backend::PortAudio ? PortAudioEngine() : BenchEngine();
+  switch (b) {
+    case Backend::PortAudio:
+      return PortAudioEngine();
+    case Backend::Bench:
+      return BenchEngine();
+    case Backend::Fault:
+      return FaultEngine();
+  }
+  return PortAudioEngine();
+}
+
+void Choose(Backend b) {
+  backend = b;
+  haveBackend = true;
+  EngineFor(b)->Selected(true);
 }
 
 }  // namespace
@@ -44,10 +58,6 @@ void ForEachDeviceImpl(void (*fn)(Device&, void*), void* context) {
   for (Device* d : devices) {
     if (Registry().count(d)) fn(*d, context);
   }
-}
-
-bool FaultBackendActive() {
-  return CurrentBackend() == Backend::Fault;
 }
 
 Device::Device(bool output, const WAVEFORMATEX& format, QObject* callback, Engine* engine)
@@ -250,7 +260,6 @@ bool FormatUsable(const WAVEFORMATEX& f) {
 
 MMRESULT Open(bool output, void** handle, uint32_t number, const WAVEFORMATEX* format,
               QObject* callback) {
-  if (MMRESULT r = detail::FaultCheck(output ? fault::Op::OutOpen : fault::Op::InOpen)) return r;
   if (handle == nullptr || format == nullptr) return MMSYSERR_INVALPARAM;
   if (!FormatUsable(*format)) return WAVERR_BADFORMAT;
   if (QCoreApplication::instance() == nullptr) return MMSYSERR_ERROR;
@@ -278,9 +287,6 @@ MMRESULT CheckHeader(const WAVEHDR* header, uint32_t size) {
 }
 
 MMRESULT Prepare(void* handle, bool output, WAVEHDR* header, uint32_t size) {
-  if (MMRESULT r = detail::FaultCheck(output ? fault::Op::OutPrepare : fault::Op::InPrepare)) {
-    return r;
-  }
   Device* device = Live(handle, output);
   if (device == nullptr) return MMSYSERR_INVALHANDLE;
   if (device->gone) return MMSYSERR_DEVICEGONE;
@@ -289,7 +295,7 @@ MMRESULT Prepare(void* handle, bool output, WAVEHDR* header, uint32_t size) {
   if (device->firstBufferFrames == 0) {
     device->firstBufferFrames = header->dwBufferLength / device->BlockAlign();
   }
-  if (MMRESULT r = device->GetEngine()->Prepared(*device, *header)) return r;
+  if (MMRESULT r = device->GetEngine()->Prepare(*device, *header)) return r;
   header->dwFlags |= WHDR_PREPARED;
   return MMSYSERR_NOERROR;
 }
@@ -305,9 +311,6 @@ MMRESULT Unprepare(void* handle, bool output, WAVEHDR* header, uint32_t size) {
 }
 
 MMRESULT Submit(void* handle, bool output, WAVEHDR* header, uint32_t size) {
-  if (MMRESULT r = detail::FaultCheck(output ? fault::Op::OutWrite : fault::Op::InAddBuffer)) {
-    return r;
-  }
   Device* device = Live(handle, output);
   if (device == nullptr) return MMSYSERR_INVALHANDLE;
   if (device->gone) return MMSYSERR_DEVICEGONE;
@@ -315,9 +318,7 @@ MMRESULT Submit(void* handle, bool output, WAVEHDR* header, uint32_t size) {
   if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
   if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
   if (device->QueuedCount() >= detail::kMaxQueued) return MMSYSERR_NOMEM;
-  if (output) {
-    if (MMRESULT r = device->GetEngine()->Activate(*device)) return r;
-  }
+  if (MMRESULT r = device->GetEngine()->Submit(*device, *header)) return r;
   return device->Queue(header);
 }
 
@@ -466,12 +467,11 @@ MMRESULT waveInAddBuffer(HWAVEIN h, WAVEHDR* header, uint32_t size) {
   return Submit(h, false, header, size);
 }
 MMRESULT waveInStart(HWAVEIN h) {
-  if (MMRESULT r = detail::FaultCheck(fault::Op::InStart)) return r;
   Device* device = Live(h, false);
   if (device == nullptr) return MMSYSERR_INVALHANDLE;
   if (device->gone) return MMSYSERR_DEVICEGONE;
   if (device->Started()) return MMSYSERR_NOERROR;
-  if (MMRESULT r = device->GetEngine()->Activate(*device)) return r;
+  if (MMRESULT r = device->GetEngine()->Start(*device)) return r;
   device->SetStarted(true);
   return MMSYSERR_NOERROR;
 }
@@ -513,19 +513,20 @@ bool BackendFromEnvironment(Backend* result, std::string* error) {
 Backend CurrentBackend() {
   if (!detail::haveBackend) {
     std::string error;
-    if (!BackendFromEnvironment(&detail::backend, &error)) {
+    Backend b = Backend::PortAudio;
+    if (!BackendFromEnvironment(&b, &error)) {
       std::fprintf(stderr, "%s; using portaudio\n", error.c_str());
-      detail::backend = Backend::PortAudio;
+      b = Backend::PortAudio;
     }
-    detail::haveBackend = true;
+    detail::Choose(b);
   }
   return detail::backend;
 }
 
 bool SelectBackend(Backend b) {
   if (!Registry().empty()) return false;
-  detail::backend = b;
-  detail::haveBackend = true;
+  if (detail::haveBackend) detail::EngineFor(detail::backend)->Selected(false);
+  detail::Choose(b);
   return true;
 }
 

@@ -415,6 +415,69 @@ TEST(CanvasTurnedText, OtherAnglesTurnAboutThePoint) {
   EXPECT_FALSE(PixelsOf(slanted, kBlack).empty());
 }
 
+// ---------------------------------------------------------------- text too large to render
+
+// Draws `text` at (10, 50) on a fresh white 120 x 60 image with a green brush
+// and returns whether any pixel changed; the pen must have moved by the width.
+bool DrawsAnything(int points, int escapement, const std::string& text) {
+  QImage image = FilledImage(120, 60);
+  TCanvas canvas(&image);
+  canvas.Brush.Color = RGB(0, 200, 0);
+  canvas.Font.Size = points;
+  canvas.Font.Escapement = escapement;
+  canvas.TextOut(10, 50, text);
+  EXPECT_EQ(canvas.PenPos.X, 10 + canvas.TextWidth(text));
+  EXPECT_EQ(canvas.PenPos.Y, 50);
+  return PixelsOf(image, kWhite).size() != 120u * 60u;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// Text larger than any target draws nothing and moves the pen as usual. Without
+// the bound these took seconds and gigabytes each, and the largest asked for a
+// picture that could not be had and then read through it.
+TEST(CanvasHugeText, DrawsNothingAndMovesThePen) {
+  const struct {
+    int points;
+    int escapement;
+    int copies;  // of "Zeit in ms"
+  } cases[] = {
+      {INT_MAX, 0, 1}, {INT_MAX, 900, 1}, {INT_MAX, 2700, 1}, {INT_MAX, 450, 1},
+      {1200, 900, 1},  {1200, 1800, 1},   {1200, 3300, 1},    {INT_MAX, 900, 500},
+      {40, 900, 2000}, {40, 0, 2000},     {40, 100, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.points << " pt at " << c.escapement << ", " << c.copies);
+    EXPECT_FALSE(DrawsAnything(c.points, c.escapement, Repeated("Zeit in ms", c.copies)));
+  }
+}
+
+// Upright and quarter-turned text goes through a picture of (w + 2h) x 3h
+// pixels for a cell of w x h: text is drawn up to the font size at which that
+// reaches the bound, and not beyond.
+TEST(CanvasHugeText, TheBoundIsThePictureOfTheCell) {
+  const std::string text = "Wg";
+  QImage probe = FilledImage(1, 1);
+  TCanvas measure(&probe);
+  auto picture = [&](int points) {
+    measure.Font.Size = points;
+    const long long w = measure.TextWidth(text), h = measure.TextHeight(text);
+    return (w + 2 * h) * (3 * h);
+  };
+  int points = 20;
+  while (picture(points) <= kMaxTextPicturePixels) ++points;
+  ASSERT_GT(points, 200) << "a bound this low would cut off ordinary large labels";
+  for (int escapement : {0, 900}) {
+    SCOPED_TRACE(escapement);
+    EXPECT_TRUE(DrawsAnything(points - 1, escapement, text));
+    EXPECT_FALSE(DrawsAnything(points, escapement, text));
+  }
+}
+
 // ---------------------------------------------------------------- bitmaps onto images
 
 class CanvasDraw : public testing::Test {

@@ -7,6 +7,11 @@
 
 #include "scale/skala.h"
 
+// The scale's planning stands without Qt: its header brings in no Qt header.
+#ifdef QT_VERSION
+#error "scale/skala.h includes Qt headers"
+#endif
+
 namespace {
 
 struct StepCase {

@@ -419,6 +419,7 @@ struct Room {
   double left, right, temp;
   int latency;
   uint32_t rate;
+  double leftFrames, rightFrames;  // where the click is heard, worked out by hand
 };
 
 class BenchClick : public BenchLayer, public ::testing::WithParamInterface<Room> {};
@@ -441,9 +442,8 @@ TEST_P(BenchClick, ArrivesAfterLatencyPlusDistanceOverSpeedOfSound) {
     smooth[i] = int16_t(std::lrint(16000 * std::exp(-(i - 20) * (i - 20) / 8.0)));
   for (int channel = 0; channel < 2; ++channel) {
     const double metres = channel == 0 ? room.left : room.right;
-    const double expected =
-        room.latency + metres / (331.3 * std::sqrt(1 + room.temp / 273.15)) * room.rate;
-    EXPECT_NEAR(bench::DelayFrames(s, metres, room.rate), expected, 1e-9);
+    const double expected = channel == 0 ? room.leftFrames : room.rightFrames;
+    EXPECT_NEAR(bench::DelayFrames(s, metres, room.rate), expected, 1e-3);
     const double level = 16000 * 0.05 / metres;  // 1/r: half of it at 0.10 m
 
     const std::vector<double> y = Record(smooth, room.rate, 4096, channel);
@@ -456,12 +456,16 @@ TEST_P(BenchClick, ArrivesAfterLatencyPlusDistanceOverSpeedOfSound) {
   }
 }
 
+// Sound travels at 331.3 m/s at 0 degrees Celsius, 325.18 at -10, 343.21 at 20,
+// 351.89 at 35 and 365.88 at 60; 0.10 m at 20 degrees are 0.10 / 343.21 s, or
+// 12.849 frames at 44100 frames per second.
 INSTANTIATE_TEST_SUITE_P(Rooms, BenchClick,
-                         ::testing::Values(Room{0.10, 0.60, 20, 0, 44100},
-                                           Room{0.25, 1.70, -10, 0, 44100},
-                                           Room{0.05, 3.00, 35, 100, 44100},
-                                           Room{0.343, 0.5, 0, 7, 48000},
-                                           Room{1.0, 0.123, 60, 0, 22050}));
+                         ::testing::Values(Room{0.10, 0.60, 20, 0, 44100, 12.8491, 77.0946},
+                                           Room{0.25, 1.70, -10, 0, 44100, 33.9044, 230.5499},
+                                           Room{0.05, 3.00, 35, 100, 44100, 100 + 6.2662,
+                                                100 + 375.9741},
+                                           Room{0.343, 0.5, 0, 7, 48000, 7 + 49.6951, 7 + 72.4419},
+                                           Room{1.0, 0.123, 60, 0, 22050, 60.2654, 7.4126}));
 
 TEST_F(BenchLayer, LevelIsHalfScaleAtTenCentimetresAndClipsLikeAConverter) {
   bench::Settings s;
@@ -549,7 +553,7 @@ TEST_F(BenchLayer, StreamingKeepsClicksOneBufferApart) {
   for (int i = 0; i < kBuffers; ++i) ASSERT_EQ(waveOutWrite(out, play[i], kWaveHdrSize), 0u);
   bench::Advance(int64_t{kFrames} * kRecorded);
   ASSERT_EQ(recording.size(), size_t{kFrames} * kRecorded);
-  const int delay = static_cast<int>(std::lrint(bench::DelayFrames(s, 0.10, 44100)));
+  const int delay = 13;  // 0.10 m at 343.21 m/s: 12.85 frames at 44100 per second
   for (int k = 0; k < kRecorded; ++k) {
     int best = 0;
     for (int i = 1; i < kFrames; ++i) {

@@ -131,6 +131,30 @@ TEST_F(FaultDevice, FailAlwaysHoldsUntilClear) {
   EXPECT_EQ(Run(fault::Op::InStart), MMSYSERR_NOERROR);
 }
 
+// The wrapper sees only what the common layer lets through: a call refused
+// there neither counts nor uses up a planned failure.
+TEST_F(FaultDevice, PlannedFailuresComeAfterTheCommonChecks) {
+  const WAVEFORMATEX f = Pcm(2, 16, 44100);
+  fault::FailNext(fault::Op::OutOpen, MMSYSERR_ALLOCATED);
+  WAVEFORMATEX bad = f;
+  bad.nBlockAlign = 3;
+  EXPECT_EQ(waveOutOpen(&out_, 0, &bad, &r_, 0, CALLBACK_WINDOW), WAVERR_BADFORMAT);
+  EXPECT_EQ(fault::Calls(fault::Op::OutOpen), 0);
+  EXPECT_EQ(waveOutOpen(&out_, 0, &f, &r_, 0, CALLBACK_WINDOW), MMSYSERR_ALLOCATED);
+  out_ = nullptr;
+  ASSERT_EQ(waveOutOpen(&out_, 0, &f, &r_, 0, CALLBACK_WINDOW), 0u);
+
+  fault::FailNext(fault::Op::OutWrite, MMSYSERR_NOMEM);
+  EXPECT_EQ(waveOutWrite(nullptr, play_[0], kWaveHdrSize), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutWrite(out_, play_[0], kWaveHdrSize), WAVERR_UNPREPARED);
+  EXPECT_EQ(fault::Calls(fault::Op::OutWrite), 0);
+  ASSERT_EQ(waveOutPrepareHeader(out_, play_[0], kWaveHdrSize), 0u);
+  EXPECT_EQ(waveOutWrite(out_, play_[0], kWaveHdrSize), MMSYSERR_NOMEM);
+  EXPECT_EQ(play_[0]->dwFlags & WHDR_INQUEUE, 0u) << "a refused buffer is not queued";
+  EXPECT_EQ(waveOutWrite(out_, play_[0], kWaveHdrSize), 0u);
+  EXPECT_EQ(fault::Calls(fault::Op::OutWrite), 2);
+}
+
 TEST_F(FaultDevice, VanishedDeviceReturnsItsBuffersAndRefusesAllButClose) {
   const WAVEFORMATEX f = Pcm(2, 16, 44100);
   ASSERT_EQ(waveOutOpen(&out_, 0, &f, &r_, 0, CALLBACK_WINDOW), 0u);
@@ -167,6 +191,21 @@ TEST_F(FaultDevice, VanishedDeviceReturnsItsBuffersAndRefusesAllButClose) {
   ASSERT_GE(r_.notes.size(), 2u);
   EXPECT_EQ(r_.notes[r_.notes.size() - 2].message, MM_WOM_CLOSE);
   EXPECT_EQ(r_.notes.back().message, MM_WIM_CLOSE);
+}
+
+// The fault device runs the bench on the manual clock while it is selected,
+// whatever clock the bench was given; the bench's own choice comes back after.
+TEST(FaultDeviceClock, IsManualWhileSelected) {
+  ASSERT_TRUE(SelectBackend(Backend::Bench));
+  const bench::ClockMode before = bench::CurrentClockMode();
+  bench::SetClockMode(bench::ClockMode::RealTime);
+  ASSERT_TRUE(SelectBackend(Backend::Fault));
+  EXPECT_EQ(bench::CurrentClockMode(), bench::ClockMode::Manual);
+  bench::SetClockMode(bench::ClockMode::RealTime);
+  EXPECT_EQ(bench::CurrentClockMode(), bench::ClockMode::Manual);
+  ASSERT_TRUE(SelectBackend(Backend::Bench));
+  EXPECT_EQ(bench::CurrentClockMode(), bench::ClockMode::RealTime);
+  bench::SetClockMode(before);
 }
 
 }  // namespace
