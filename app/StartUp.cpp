@@ -4,11 +4,11 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
-#include <cstdio>
 #include <string>
 
 #include "app/Main.h"
 #include "audio/AudioIO.h"
+#include "platform/Numbers.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
@@ -49,14 +49,14 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
   in->SetOnBufferFilled([&](void* Buffer, int32_t& Size) {
     const bool result = handler(Buffer, Size);
     ++plotted;
-    char line[64];
+    out << "buffer " << plotted << ": ";
     if (form.TriggerTime == -999.0f) {
-      std::snprintf(line, sizeof line, "buffer %d: no trigger\n", plotted);
+      out << "no trigger\n";
     } else {
-      std::snprintf(line, sizeof line, "buffer %d: trigger at %.2f ms\n", plotted,
-                    static_cast<double>(form.TriggerTime - form.ZeroOffset));
+      const double relative = static_cast<double>(form.TriggerTime - form.ZeroOffset);
+      out << "trigger at " << numbers::FormatNumber(relative, 2) << " ms\n";
     }
-    out << line << std::flush;
+    out << std::flush;
     return result;
   });
 

@@ -4,8 +4,9 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
-  qt6-base-dev libgl-dev fontconfig fonts-dejavu-core
+  g++ cmake make pkg-config locales
+  qt6-base-dev qt6-wayland libgl-dev fontconfig fonts-dejavu-core
+  xvfb x11-utils weston
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole suite twice: in the release configuration and
 # under AddressSanitizer + UndefinedBehaviorSanitizer. A PulseAudio server with a
-# null sink runs for the loopback tests. Ends with CTest's summary line.
+# null sink runs for the loopback tests, and the release suite runs a second time
+# under the German locale. Ends with CTest's summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,6 +16,13 @@ bash scripts/pulseaudio-start.sh "$pulse_env"
 source "$pulse_env"
 export ZERDAK_REQUIRE_PULSE=1
 
+# German number formats: the locale is built into the build folder, not installed.
+export LOCPATH=$(bash scripts/german-locale.sh "$root/build/locale")
+export ZERDAK_REQUIRE_DE_LOCALE=1
+# The program's own start on real display servers (the tests start Xvfb and a
+# headless Weston themselves).
+export ZERDAK_REQUIRE_XVFB=1 ZERDAK_REQUIRE_WESTON=1
+
 jobs=$(nproc)
 
 echo "== release build"
@@ -22,6 +30,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$jobs" >/dev/null
 echo "== release tests"
 ctest --preset release -j"$jobs"
+echo "== release tests under LANG=de_DE.UTF-8"
+LANG=de_DE.UTF-8 LC_ALL= ctest --preset release -j"$jobs"
 
 echo "== ASan+UBSan build"
 cmake --preset asan >/dev/null

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Numbers.h"
 #include "platform/wave/Device.h"
 
 namespace wave::bench {
@@ -46,24 +47,13 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-bool ParseDouble(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
+// Whole decimal numbers with an optional sign, read without the process locale.
 bool ParseInt(const std::string& text, long* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str() + text.size() || errno == ERANGE) return false;
-  *value = v;
-  return true;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto [stop, error] = std::from_chars(begin, end, *value);
+  return error == std::errc() && stop == end;
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
       continue;
     }
     double v = 0;
-    if (!ParseDouble(value, &v)) return fail(bad + "not a number");
+    if (!numbers::ParseNumber(value, &v)) return fail(bad + "not a number");
     switch (index) {
       case 0:
       case 1:

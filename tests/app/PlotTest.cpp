@@ -29,6 +29,9 @@ int ColumnOf(int i) {
 class PlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The label's decimal point follows the default locale; every test starts
+    // from "." whatever the process locale is.
+    QLocale::setDefault(QLocale::c());
     // No grid and no zero line unless a test asks for them.
     form.TimeScale->MajorLast = -1;
     form.AmplitudeScale->MajorLast = -1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/wave/Bench.h"
+#include "support/GermanLocale.h"
 
 namespace wave::bench {
 namespace {
@@ -111,6 +112,18 @@ TEST(BenchSettings, EnvironmentIsReadAndABadValueIsReported) {
   } else {
     unsetenv("ZERDAK_BENCH");
   }
+}
+
+// The example the README gives, as a German user's process reads it.
+TEST(BenchSettings, DecimalPointsAreReadUnderAGermanLocale) {
+  ZERDAK_USE_GERMAN_LOCALE(german);
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(ParseSettings("left=0.10,right=0.60,temp=20,latency=0,noise=0.001", &s, &error))
+      << error;
+  EXPECT_DOUBLE_EQ(s.left, 0.10);
+  EXPECT_DOUBLE_EQ(s.noise, 0.001);
+  EXPECT_FALSE(ParseSettings("left=0,10", &s, &error));
 }
 
 TEST(BenchSettings, SpeedOfSoundAndDelay) {

@@ -1,0 +1,30 @@
+// Program start: the command line decides between the measurement window and
+// the modes that run without one (and without any display).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Version.h"
+#include "app/WindowProgram.h"
+
+int main(int argc, char** argv) {
+  const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "zerdak: " << parsed.error << "\nTry 'zerdak --help'.\n";
+    return 2;
+  }
+  switch (parsed.command.mode) {
+    case Mode::Help:
+      std::cout << UsageText();
+      return 0;
+    case Mode::Version:
+      std::cout << "zerdak " << kZerdakVersion << "\n";
+      return 0;
+    case Mode::Window:
+      return RunWindowProgram(argc, argv);
+    default:
+      std::cerr << "zerdak: this mode is not available yet\n";
+      return 2;
+  }
+}

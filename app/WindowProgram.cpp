@@ -1,0 +1,88 @@
+#include "app/WindowProgram.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/DisplayChoice.h"
+#include "app/Main.h"
+#include "app/QuitOnSignal.h"
+#include "app/StartUp.h"
+
+namespace {
+
+constexpr double kUnattendedSeconds = 4.0;
+
+DisplayChoice g_display;
+bool g_starting = false;
+
+// While the application object starts, Qt's own messages (plugin probing, the
+// display it could not reach) stay off the terminal, and the fatal message that
+// would abort the process becomes one sentence and exit status 1.
+void StartMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (!g_starting) return;
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", DisplayFailureText(g_display).c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+}
+
+// Qt wants a private runtime folder; a process started without a session (no
+// display, a container) has none, so it gets one of its own for its lifetime.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    const char* current = std::getenv("XDG_RUNTIME_DIR");
+    if (current && current[0] != '\0') return;
+    std::string pattern = "/tmp/zerdak-runtime-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+  }
+  ~RuntimeFolder() {
+    if (!path_.empty()) rmdir(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+};
+
+int RunUnattended(TForm1& form) {
+  const char* path = std::getenv("ZERDAK_SNAPSHOT");
+  RunUnattendedMeasurement(form, kUnattendedSeconds,
+                           QString::fromLocal8Bit(path ? path : "zerdak-window.png"), std::cout);
+  form.close();
+  return 0;
+}
+
+}  // namespace
+
+int RunWindowProgram(int argc, char** argv) {
+  g_display = ChooseDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                            std::getenv("WAYLAND_DISPLAY"));
+  if (!g_display.platform.empty()) setenv("QT_QPA_PLATFORM", g_display.platform.c_str(), 1);
+  RuntimeFolder runtime;
+
+  g_starting = true;
+  const QtMessageHandler previous = qInstallMessageHandler(StartMessageHandler);
+  QApplication app(argc, argv);
+  g_starting = false;
+  qInstallMessageHandler(previous);
+  QuitOnSignal([] { QApplication::closeAllWindows(); });
+
+  const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (!ChooseAudioBackend(offscreen, std::cout, std::cerr)) return 2;
+
+  TForm1 form;
+  Form1 = &form;
+  form.show();
+  if (offscreen) return RunUnattended(form);
+  return app.exec();
+}

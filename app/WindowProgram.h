@@ -1,0 +1,5 @@
+// The program with its window: the display chosen without ever aborting, and
+// the unattended offscreen measurement when there is no display.
+#pragma once
+
+int RunWindowProgram(int argc, char** argv);

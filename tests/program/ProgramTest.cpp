@@ -1,0 +1,307 @@
+// The program started as a user starts it: with no display, with a display
+// that cannot be opened, on a real X server (Xvfb), and in each command-line
+// mode without any display. No start may end in an abort.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "app/Version.h"
+#include "program/ProgramRunner.h"
+#include "support/GermanLocale.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+int LineCount(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// ---- Command-line modes: never a display, never a GUI platform -----------------
+
+struct CliCase {
+  const char* name;
+  QStringList args;
+  int exitCode;
+  std::string out;  // expected part of standard output
+  std::string err;  // expected part of standard error
+};
+
+class CommandLineModes : public testing::TestWithParam<CliCase> {};
+
+// Each mode runs twice: with no display at all, and with a GUI platform forced
+// onto a display that does not exist, which any use of the GUI would trip over.
+TEST_P(CommandLineModes, RunWithoutADisplay) {
+  const CliCase& c = GetParam();
+  const std::map<QString, QString> environments[] = {
+      {},
+      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+  };
+  for (const auto& set : environments) {
+    const ProgramResult r = RunProgram(c.args, NoDisplayEnvironment(set));
+    ASSERT_TRUE(r.finished) << c.name;
+    EXPECT_FALSE(r.crashed) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.out << r.err;
+    EXPECT_TRUE(Contains(r.out, c.out)) << c.name << " printed:\n" << r.out;
+    EXPECT_TRUE(Contains(r.err, c.err)) << c.name << " said:\n" << r.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.err, "") << c.name;
+    }
+  }
+}
+
+const CliCase kCliCases[] = {
+    {"help", {"--help"}, 0, "Usage:", ""},
+    {"version", {"--version"}, 0, std::string("zerdak ") + kZerdakVersion + "\n", ""},
+    {"unknown option", {"--bogus"}, 2, "", "\"--bogus\""},
+    {"unknown command", {"measur"}, 2, "", "\"measur\""},
+    {"bad clicks", {"measure", "--clicks", "0"}, 2, "", "--clicks"},
+    {"German decimal comma", {"measure", "--distance", "0,45"}, 2, "", "\"0,45\""},
+    {"analyse without a file", {"analyse"}, 2, "", "FILE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
+                         [](const testing::TestParamInfo<CliCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+// ---- No display: the unattended measurement offscreen ------------------------
+
+struct UnattendedRun {
+  ProgramResult result;
+  QString snapshot;
+};
+
+UnattendedRun RunUnattended(const QTemporaryDir& dir, std::map<QString, QString> set) {
+  UnattendedRun run;
+  run.snapshot = dir.filePath("window.png");
+  set["ZERDAK_SNAPSHOT"] = run.snapshot;
+  set["XDG_RUNTIME_DIR"] = "";  // as in a container: the program makes its own
+  run.result = RunProgram({}, NoDisplayEnvironment(set));
+  return run;
+}
+
+void ExpectTheUnattendedMeasurement(const UnattendedRun& run) {
+  const ProgramResult& r = run.result;
+  ASSERT_TRUE(r.finished);
+  EXPECT_FALSE(r.crashed) << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(Contains(r.out, "No display: measuring on the simulated bench.")) << r.out;
+  // The left microphone stands 0.10 m from the loudspeaker: 0.29 ms.
+  EXPECT_TRUE(Contains(r.out, "buffer 1: trigger at 0.29 ms")) << r.out;
+  EXPECT_TRUE(Contains(r.out, "buffer 20: trigger at 0.29 ms")) << r.out;
+  EXPECT_TRUE(QFileInfo(run.snapshot).size() > 0) << "no picture at " << run.snapshot.toStdString();
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(NoDisplay, MeasuresOffscreenOnTheBenchAndWritesAPicture) {
+  QTemporaryDir dir;
+  ExpectTheUnattendedMeasurement(RunUnattended(dir, {}));
+}
+
+// The README's bench example, as a German user's shell passes it.
+TEST(NoDisplay, ReadsTheBenchExampleUnderAGermanLocale) {
+  {
+    ZERDAK_USE_GERMAN_LOCALE(german);  // only to see that the locale exists
+  }
+  QTemporaryDir dir;
+  ExpectTheUnattendedMeasurement(RunUnattended(
+      dir, {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"ZERDAK_BENCH", "left=0.10,right=0.60"}}));
+}
+
+// ---- A display that cannot be opened ---------------------------------------------
+
+struct BadDisplayCase {
+  const char* name;
+  std::map<QString, QString> set;
+  std::string named;  // what the sentence must name
+};
+
+class BadDisplay : public testing::TestWithParam<BadDisplayCase> {};
+
+TEST_P(BadDisplay, OneSentenceAndExitStatusOne) {
+  const BadDisplayCase& c = GetParam();
+  const ProgramResult r = RunProgram({}, NoDisplayEnvironment(c.set));
+  ASSERT_TRUE(r.finished);
+  EXPECT_FALSE(r.crashed) << r.err;
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_EQ(LineCount(r.err), 1) << r.err;
+  EXPECT_TRUE(Contains(r.err, "zerdak: cannot open ")) << r.err;
+  EXPECT_TRUE(Contains(r.err, c.named)) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+const BadDisplayCase kBadDisplays[] = {
+    {"stale_x_display", {{"DISPLAY", ":97"}}, "\":97\""},
+    {"dead_forwarded_x", {{"DISPLAY", "localhost:97.0"}}, "\"localhost:97.0\""},
+    {"no_wayland_compositor", {{"WAYLAND_DISPLAY", "zerdak-test-none"}}, "zerdak-test-none"},
+    {"neither_wayland_nor_x", {{"WAYLAND_DISPLAY", "zerdak-test-none"}, {"DISPLAY", ":97"}}, ":97"},
+    {"user_platform", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}}, "\"xcb\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BadDisplay, testing::ValuesIn(kBadDisplays),
+                         [](const testing::TestParamInfo<BadDisplayCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- Real display servers ----------------------------------------------------------
+
+bool Required(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && std::string(value) == "1";
+}
+
+// A display server started for one test and stopped with it.
+class DisplayServer {
+ public:
+  DisplayServer(const QString& program, const QStringList& args,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    process_.setProcessEnvironment(env);
+    process_.start(program, args);
+    started_ = process_.waitForStarted(5000);
+  }
+  ~DisplayServer() {
+    process_.terminate();
+    process_.waitForFinished(5000);
+  }
+  bool Started() const { return started_; }
+  QProcess& Process() { return process_; }
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+};
+
+// Xvfb on a display number of its own choosing.
+class Xvfb : public DisplayServer {
+ public:
+  Xvfb()
+      : DisplayServer("Xvfb",
+                      {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"}) {
+    for (int i = 0; Started() && i < 100 && number_.isEmpty(); ++i) {
+      Process().waitForReadyRead(100);
+      number_ = QString::fromLatin1(Process().readAllStandardOutput()).trimmed();
+    }
+  }
+  QString Display() const { return number_.isEmpty() ? QString() : ":" + number_; }
+
+ private:
+  QString number_;
+};
+
+// A headless Weston compositor with a runtime folder of its own.
+class Weston : public DisplayServer {
+ public:
+  explicit Weston(const QString& runtime)
+      : DisplayServer(
+            "weston",
+            {"--backend=headless-backend.so", "--socket=" + QString(kSocket), "--idle-time=0"},
+            WithRuntime(runtime)),
+        runtime_(runtime) {
+    for (int i = 0; Started() && i < 100 && !Ready(); ++i) QThread::msleep(50);
+  }
+  bool Ready() const { return QFileInfo::exists(runtime_ + "/" + kSocket); }
+  static constexpr const char* kSocket = "wayland-zerdak-test";
+
+ private:
+  static QProcessEnvironment WithRuntime(const QString& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    return env;
+  }
+  QString runtime_;
+};
+
+bool XWindowShown(const QString& display, const QString& title) {
+  QProcess info;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  info.setProcessEnvironment(env);
+  info.start("xwininfo", {"-root", "-tree"});
+  if (!info.waitForFinished(5000)) return false;
+  return QString::fromUtf8(info.readAllStandardOutput()).contains("\"" + title + "\"");
+}
+
+// Starts the program with `env`, waits until `shown` says its window is up,
+// then ends it with SIGTERM as a desktop session does: it must close cleanly.
+void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
+                              const std::function<bool(QProcess&)>& shown) {
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QStringLiteral(ZERDAK_PROGRAM), {});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  bool up = false;
+  QElapsedTimer clock;
+  clock.start();
+  while (!up && clock.elapsed() < 15000 && program.state() == QProcess::Running) {
+    program.waitForReadyRead(100);  // also lets QProcess collect the output
+    up = shown(program);
+  }
+  EXPECT_TRUE(up) << "the window did not appear";
+  kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+#define ZERDAK_NEED_SERVER(condition, what, variable)           \
+  if (!(condition)) {                                           \
+    if (Required(variable)) FAIL() << what << " did not start"; \
+    GTEST_SKIP() << what << " is not available";                \
+  }
+
+TEST(RealDisplay, OpensTheWindowOnAnXServer) {
+  Xvfb xvfb;
+  ZERDAK_NEED_SERVER(!xvfb.Display().isEmpty(), "Xvfb", "ZERDAK_REQUIRE_XVFB");
+  ExpectWindowThenCleanEnd(
+      NoDisplayEnvironment({{"DISPLAY", xvfb.Display()}, {"ZERDAK_AUDIO", "bench"}}),
+      [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+}
+
+// A Wayland session whose compositor cannot be reached, with XWayland beside it.
+TEST(RealDisplay, FallsBackToXWhenWaylandCannotBeOpened) {
+  Xvfb xvfb;
+  ZERDAK_NEED_SERVER(!xvfb.Display().isEmpty(), "Xvfb", "ZERDAK_REQUIRE_XVFB");
+  ExpectWindowThenCleanEnd(NoDisplayEnvironment({{"DISPLAY", xvfb.Display()},
+                                                 {"WAYLAND_DISPLAY", "zerdak-test-none"},
+                                                 {"ZERDAK_AUDIO", "bench"}}),
+                           [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+}
+
+// The window opens natively on Wayland: the client's own protocol log shows
+// the toplevel window and its title.
+TEST(RealDisplay, OpensTheWindowNativelyOnWayland) {
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  Weston weston(runtime.path());
+  ZERDAK_NEED_SERVER(weston.Ready(), "Weston", "ZERDAK_REQUIRE_WESTON");
+  std::string log;
+  ExpectWindowThenCleanEnd(NoDisplayEnvironment({{"WAYLAND_DISPLAY", Weston::kSocket},
+                                                 {"XDG_RUNTIME_DIR", runtime.path()},
+                                                 {"WAYLAND_DEBUG", "client"},
+                                                 {"ZERDAK_AUDIO", "bench"}}),
+                           [&](QProcess& program) {
+                             log += program.readAllStandardError().toStdString();
+                             return Contains(log, "xdg_toplevel") &&
+                                    Contains(log, "set_title(\"Zerdak\")");
+                           });
+}
+
+}  // namespace
