@@ -11,8 +11,7 @@ bool UsableSampleRate(double sampleRate) {
 LagResult DirectDelay(LagEstimator& estimator, const DirectSound& left, const Segment& leftStretch,
                       const DirectSound& right, const Segment& rightStretch, float* scratch) {
   int64_t first = 0;
-  const int count =
-      ApplyWindow(estimator.Window(), left.windowStart, leftStretch, scratch, &first);
+  const int count = ApplyWindow(estimator.Window(), left.windowStart, leftStretch, scratch, &first);
   return estimator.Estimate(scratch, first, count, left.windowStart, rightStretch,
                             right.onset - left.onset);
 }
@@ -39,7 +38,8 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
   Segment segment[2];
   DirectSound sound[2];
   for (int c = 0; c < 2; ++c) {
-    const ChannelLevel level = MeasureStretch(in, c, from, to, from - std::llround(9 * perMs), from);
+    const ChannelLevel level =
+        MeasureStretch(in, c, from, to, from - std::llround(9 * perMs), from);
     stretch[c].resize(size_t(before + after));
     segment[c] = CopyStretch(in, c, level.peakFrame - before, level.peakFrame + after, level.mean,
                              stretch[c].data());

@@ -4,8 +4,9 @@ namespace measure {
 
 namespace {
 
-constexpr double kOnsetFraction = 0.3;  // the onset is where the click reaches this share of its peak
-constexpr int kStretchPad = 24;         // frames beyond the window for resampling and lags
+constexpr double kOnsetFraction =
+    0.3;                         // the onset is where the click reaches this share of its peak
+constexpr int kStretchPad = 24;  // frames beyond the window for resampling and lags
 
 }  // namespace
 
@@ -35,7 +36,8 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
   // The onset: the first frame within the rise before the peak that reaches the
   // onset share of the peak, placed between frames by the straight line.
   const double threshold = kOnsetFraction * level.peak;
-  const int64_t from = std::max({level.peakFrame - MaxRiseFrames(sampleRate), x.origin, bufferBegin});
+  const int64_t from =
+      std::max({level.peakFrame - MaxRiseFrames(sampleRate), x.origin, bufferBegin});
   int64_t first = level.peakFrame;
   for (int64_t f = from; f <= level.peakFrame; ++f) {
     if (std::fabs(x.At(f)) >= threshold) {

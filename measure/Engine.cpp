@@ -7,9 +7,10 @@ namespace measure {
 
 namespace {
 
-constexpr int kUnlikeToRelearn = 8;  // clicks in a row unlike the learnt one that make it be learnt anew
-constexpr int kMinLevels = 4;        // clicks before the level spread is judged
-constexpr int kMinTrend = 8;         // buffers before the drift is judged
+constexpr int kUnlikeToRelearn =
+    8;                         // clicks in a row unlike the learnt one that make it be learnt anew
+constexpr int kMinLevels = 4;  // clicks before the level spread is judged
+constexpr int kMinTrend = 8;   // buffers before the drift is judged
 constexpr double kDriftSignificance = 4.0;
 
 struct BufferScan {
@@ -119,7 +120,8 @@ Engine::Engine(const EngineConfig& config)
       window_(MakeGateWindow(usable_ ? config.sampleRate : 44100.0, config_.estimator.echoGateMs)),
       estimator_(window_, config_.estimator.interpolation),
       scratch_(size_t(Span(window_))),
-      channels_{Channel(window_, config_.templateClicks), Channel(window_, config_.templateClicks)} {
+      channels_{Channel(window_, config_.templateClicks),
+                Channel(window_, config_.templateClicks)} {
   const double rate = usable_ ? config_.sampleRate : 44100.0;
   for (Channel& ch : channels_)
     ch.stretch.resize(size_t(StretchBefore(rate, window_) + StretchAfter(window_)));
@@ -149,8 +151,8 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
     const ChannelLevel& level = scan.level[c];
     stretch[c] = CopyStretch(in, c, level.peakFrame - before, level.peakFrame + after, level.mean,
                              channels_[c].stretch.data());
-    sound[c] = FindDirectSound(level, stretch[c], 0, frames, rate, window_,
-                               config_.estimator.limits);
+    sound[c] =
+        FindDirectSound(level, stretch[c], 0, frames, rate, window_, config_.estimator.limits);
     if (sound[c].state == ChannelState::kOk) TimeChannel(c, sound[c], stretch[c], *out[c]);
     Fill(*out[c], sound[c]);
   }
@@ -212,9 +214,9 @@ void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, Chan
   }
   ch.unlikeInARow = 0;
   const double margin = kResampleTaps / 2 + 1;
-  const bool room = sound.windowStart - margin >= double(stretch.origin) &&
-                    sound.windowStart + window_.length + margin <=
-                        double(stretch.origin + stretch.count);
+  const bool room =
+      sound.windowStart - margin >= double(stretch.origin) &&
+      sound.windowStart + window_.length + margin <= double(stretch.origin + stretch.count);
   if (!first && room && ch.shape.Learning()) {
     const double moved = ch.shape.Learn(stretch, match);
     arrivals_[c].Shift(moved / config_.sampleRate * 1000.0);
@@ -232,7 +234,8 @@ bool Engine::LevelChanging(int c, double level) {
   ch.levels[0] = level;
   ch.levelCount = std::min(ch.levelCount + 1, kLevels);
   if (ch.levelCount < kMinLevels) return false;
-  const auto [low, high] = std::minmax_element(ch.levels.begin(), ch.levels.begin() + ch.levelCount);
+  const auto [low, high] =
+      std::minmax_element(ch.levels.begin(), ch.levels.begin() + ch.levelCount);
   return *high > *low * std::pow(10.0, config_.levelChangeDb / 20.0);
 }
 

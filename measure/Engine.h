@@ -27,11 +27,11 @@ struct ChannelReading {
   bool valid = false;        // the arrival holds and counts in the run
   double arrivalFrames = 0;  // the click's arrival after the buffer's start
   double arrivalMs = 0;
-  double match = 0;   // normalised correlation with the learnt click
-  double peak = 0;    // of the click, fraction of full scale
-  double noise = 0;   // RMS, fraction of full scale
-  double snrDb = 0;   // peak over noise
-  double onset = 0;   // frame where the click reaches 30 % of its peak
+  double match = 0;        // normalised correlation with the learnt click
+  double peak = 0;         // of the click, fraction of full scale
+  double noise = 0;        // RMS, fraction of full scale
+  double snrDb = 0;        // peak over noise
+  double onset = 0;        // frame where the click reaches 30 % of its peak
   double windowStart = 0;  // frame where the echo gate opens (closes windowLength later)
 };
 
@@ -51,7 +51,7 @@ struct RunSummary {
   int64_t buffers = 0;   // analysed since the reset
   int64_t accepted = 0;  // with the verdict kAccepted
   int64_t rejected = 0;
-  Summary left, right, delay;  // milliseconds
+  Summary left, right, delay;      // milliseconds
   uint32_t warnings = kNoWarning;  // every warning raised since the reset
   bool driftValid = false;
   double driftPpm = 0, driftUncertaintyPpm = 0;

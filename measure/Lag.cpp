@@ -41,8 +41,8 @@ Kernel Reconstruct(const double* r, int count, double t) {
   const double sinPt = std::sin(M_PI * t), cosPt = std::cos(M_PI * t);
   const int centre = static_cast<int>(std::floor(t));
   Kernel sum{0, 0, 0};
-  for (int j = std::max(0, centre - kHalfWidth + 1);
-       j <= std::min(count - 1, centre + kHalfWidth); ++j) {
+  for (int j = std::max(0, centre - kHalfWidth + 1); j <= std::min(count - 1, centre + kHalfWidth);
+       ++j) {
     const double sign = (j & 1) ? -1.0 : 1.0;  // sin(pi (t - j)) = (-1)^j sin(pi t)
     const Kernel k = WindowedSinc(t - j, sign * sinPt, sign * cosPt);
     sum.h += r[j] * k.h;
@@ -155,7 +155,8 @@ LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, dou
     for (int i = 0; i < bCount; ++i) energyB += double(bw[i]) * bw[i];
     result.valid = energyB > 0.0 && peak.value > 0.0;
     result.lag = lag;
-    result.correlation = result.valid ? std::min(1.0, peak.value / std::sqrt(energyA * energyB)) : 0;
+    result.correlation =
+        result.valid ? std::min(1.0, peak.value / std::sqrt(energyA * energyB)) : 0;
     result.gain = result.valid ? peak.value / energyA : 0;
     if (settled) break;
   }

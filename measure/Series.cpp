@@ -77,8 +77,8 @@ SeriesFit FitSeries(const std::vector<SeriesPoint>& points) {
   fit.n = static_cast<int>(points.size());
   if (points.size() < 2) return fit;
   for (const SeriesPoint& p : points) {
-    if (!std::isfinite(p.distanceM) || !std::isfinite(p.timeMs) ||
-        std::fabs(p.distanceM) > 1e6 || std::fabs(p.timeMs) > 1e9) {
+    if (!std::isfinite(p.distanceM) || !std::isfinite(p.timeMs) || std::fabs(p.distanceM) > 1e6 ||
+        std::fabs(p.timeMs) > 1e9) {
       fit.status = FitStatus::kBadPoint;
       return fit;
     }

@@ -30,12 +30,12 @@ enum class FitStatus : int {
 
 struct SeriesFit {
   FitStatus status = FitStatus::kTooFewPoints;
-  bool valid = false;              // speed and offset hold
-  bool uncertaintyValid = false;   // three points or more: the uncertainties hold
+  bool valid = false;             // speed and offset hold
+  bool uncertaintyValid = false;  // three points or more: the uncertainties hold
   int n = 0;
-  double speed = 0;                // m/s
-  double speedUncertainty = 0;     // standard uncertainty, m/s
-  double offsetMs = 0;             // t0
+  double speed = 0;             // m/s
+  double speedUncertainty = 0;  // standard uncertainty, m/s
+  double offsetMs = 0;          // t0
   double offsetUncertaintyMs = 0;
   double rSquared = 0;
   int farPoint = -1;                // index of a point far off the line, or -1

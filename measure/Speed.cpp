@@ -7,9 +7,8 @@ namespace measure {
 Speed SpeedFromDelay(double distanceM, double delayMs, double delayUncertaintyMs,
                      double distanceUncertaintyM) {
   Speed s;
-  if (!std::isfinite(distanceM) || !std::isfinite(delayMs) ||
-      !std::isfinite(delayUncertaintyMs) || !std::isfinite(distanceUncertaintyM) ||
-      delayUncertaintyMs < 0 || distanceUncertaintyM < 0) {
+  if (!std::isfinite(distanceM) || !std::isfinite(delayMs) || !std::isfinite(delayUncertaintyMs) ||
+      !std::isfinite(distanceUncertaintyM) || delayUncertaintyMs < 0 || distanceUncertaintyM < 0) {
     return s;
   }
   if (distanceM == 0.0) {

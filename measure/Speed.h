@@ -28,8 +28,8 @@ Speed SpeedFromDelay(double distanceM, double delayMs, double delayUncertaintyMs
                      double distanceUncertaintyM = kDefaultDistanceUncertainty);
 
 struct Expectation {
-  bool valid = false;  // the temperature is above absolute zero and finite
-  double expected = 0;  // 331.3 * sqrt(1 + T / 273.15) m/s
+  bool valid = false;           // the temperature is above absolute zero and finite
+  double expected = 0;          // 331.3 * sqrt(1 + T / 273.15) m/s
   double deviationPercent = 0;  // of the measured value from it; 0 without a measured value
 };
 

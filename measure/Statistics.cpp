@@ -42,7 +42,8 @@ Summary Quantity::Summarise(double outlierLimit) const {
   for (size_t i = 0; i < sorted.size(); ++i) deviations[i] = std::fabs(sorted[i] - s.median);
   std::sort(deviations.begin(), deviations.end());
   s.mad = MedianOfSorted(deviations);
-  const double limit = std::isfinite(outlierLimit) && outlierLimit > 0 ? outlierLimit : kOutlierLimit;
+  const double limit =
+      std::isfinite(outlierLimit) && outlierLimit > 0 ? outlierLimit : kOutlierLimit;
   const double reach = limit * 1.4826 * s.mad;
   // Sums about the median keep the precision when the spread is small.
   double sum = 0, squares = 0;
