@@ -4,8 +4,11 @@
 
 namespace measure {
 
-ClickTemplate::ClickTemplate(const GateWindow& window, int learnClicks)
-    : window_(window), learnClicks_(std::max(1, learnClicks)), shape_(size_t(Span(window))) {}
+ClickTemplate::ClickTemplate(const GateWindow& window, int learnClicks, int envelopeHalf)
+    : window_(window),
+      learnClicks_(std::max(1, learnClicks)),
+      envelopeHalf_(envelopeHalf),
+      shape_(size_t(Span(window))) {}
 
 void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
   count_ = ApplyWindow(window_, sound.windowStart, stretch, shape_.data(), &first_);
@@ -18,7 +21,7 @@ void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
   for (int i = 0; i < count_; ++i) shape_[i] /= top;
   start_ = sound.windowStart;
   onset_ = sound.onset;
-  reference_ = Centre();
+  reference_ = Onset();
   clicks_ = 1;
 }
 
@@ -45,18 +48,13 @@ double ClickTemplate::Learn(const Segment& stretch, const LagResult& match) {
   }
   ++clicks_;
   const double old = reference_;
-  reference_ = Centre();
+  reference_ = Onset();
   return reference_ - old;
 }
 
-double ClickTemplate::Centre() const {
-  double energy = 0, moment = 0;
-  for (int i = 0; i < count_; ++i) {
-    const double e = double(shape_[i]) * shape_[i];
-    energy += e;
-    moment += e * i;
-  }
-  return double(first_) + (energy > 0 ? moment / energy : 0.0);
+double ClickTemplate::Onset() const {
+  const Segment shape{shape_.data(), first_, count_};
+  return EnvelopeOnset(shape, first_, first_ + count_ - 1, envelopeHalf_);
 }
 
 }  // namespace measure

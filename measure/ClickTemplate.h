@@ -12,7 +12,8 @@ namespace measure {
 
 class ClickTemplate {
  public:
-  ClickTemplate(const GateWindow& window, int learnClicks);
+  // `envelopeHalf`: EnvelopeHalfWidth at the sample rate.
+  ClickTemplate(const GateWindow& window, int learnClicks, int envelopeHalf);
 
   bool Empty() const { return clicks_ == 0; }
   bool Learning() const { return clicks_ > 0 && clicks_ < learnClicks_; }
@@ -29,16 +30,18 @@ class ClickTemplate {
   // gain. Returns how far the reference moved, in frames.
   double Learn(const Segment& stretch, const LagResult& match);
 
-  // The reference point of the shape: the centre of its energy within the gate, as
-  // a frame of the first click's buffer. It depends only on the shape, not on the
-  // level, so that clicks of one shape are timed alike in any run.
+  // The reference point of the shape: its onset (EnvelopeOnset over the whole
+  // gate), as a frame of the first click's buffer. It depends only on the shape,
+  // not on the level or on where the gate was placed, so that clicks of one shape
+  // are timed alike in any run.
   double Reference() const { return reference_; }
 
  private:
-  double Centre() const;
+  double Onset() const;
 
   GateWindow window_;
   int learnClicks_;
+  int envelopeHalf_;
   int clicks_ = 0;
   std::vector<float> shape_;  // windowed samples from frame first_
   int count_ = 0;

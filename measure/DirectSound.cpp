@@ -4,18 +4,49 @@ namespace measure {
 
 namespace {
 
-constexpr double kOnsetFraction =
-    0.3;                         // the onset is where the click reaches this share of its peak
-constexpr int kStretchPad = 24;  // frames beyond the window for resampling and lags
+// The onset is where the click's envelope reaches this share of its peak.
+constexpr double kOnsetFraction = 0.3;
+constexpr int kStretchPad = 24;     // frames beyond the window for resampling and lags
+constexpr int kMaxEnvelope = 1024;  // frames of the onset search (1 ms at 768 kHz needs 769)
 
 }  // namespace
+
+int EnvelopeHalfWidth(double sampleRate) {
+  return std::max(1, static_cast<int>(std::lround(0.1e-3 * sampleRate)));
+}
+
+double EnvelopeOnset(const Segment& x, int64_t from, int64_t to, int half) {
+  double envelope[kMaxEnvelope];
+  const int count = static_cast<int>(std::clamp<int64_t>(to - from + 1, 1, kMaxEnvelope));
+  double power = 0;  // running sum of squares over the centred span
+  for (int64_t f = from - half; f < from + half; ++f) power += double(x.At(f)) * x.At(f);
+  double top = 0;
+  for (int i = 0; i < count; ++i) {
+    const double in = x.At(from + i + half), out = x.At(from + i - half - 1);
+    power += in * in;
+    if (i > 0) power -= out * out;
+    envelope[i] = std::sqrt(std::max(0.0, power));
+    top = std::max(top, envelope[i]);
+  }
+  const double threshold = kOnsetFraction * top;
+  int first = 0;
+  while (first < count - 1 && envelope[first] < threshold) ++first;
+  if (first > 0 && envelope[first] > envelope[first - 1]) {
+    return double(from + first - 1) +
+           (threshold - envelope[first - 1]) / (envelope[first] - envelope[first - 1]);
+  }
+  return double(from + first);
+}
+
+namespace {}  // namespace
 
 int MaxRiseFrames(double sampleRate) {
   return std::max(4, static_cast<int>(std::ceil(0.5e-3 * sampleRate)));
 }
 
 int StretchBefore(double sampleRate, const GateWindow& window) {
-  return MaxRiseFrames(sampleRate) + static_cast<int>(std::ceil(window.lead)) + kStretchPad;
+  return MaxRiseFrames(sampleRate) + EnvelopeHalfWidth(sampleRate) +
+         static_cast<int>(std::ceil(window.lead)) + kStretchPad;
 }
 
 int StretchAfter(const GateWindow& window) {
@@ -33,25 +64,13 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
     d.state = ChannelState::kSilent;
     return d;
   }
-  // The onset: the first frame within the rise before the peak that reaches the
-  // onset share of the peak, placed between frames by the straight line.
-  const double threshold = kOnsetFraction * level.peak;
-  const int64_t from =
-      std::max({level.peakFrame - MaxRiseFrames(sampleRate), x.origin, bufferBegin});
-  int64_t first = level.peakFrame;
-  for (int64_t f = from; f <= level.peakFrame; ++f) {
-    if (std::fabs(x.At(f)) >= threshold) {
-      first = f;
-      break;
-    }
-  }
-  d.onset = double(first);
-  if (first > from) {
-    const double below = std::fabs(x.At(first - 1)), above = std::fabs(x.At(first));
-    if (above > below) d.onset = double(first - 1) + (threshold - below) / (above - below);
-  }
+  // The onset: where the click's envelope first reaches the onset share of its
+  // peak within the rise before the peak.
+  const int rise = MaxRiseFrames(sampleRate);
+  const int64_t from = std::max({level.peakFrame - rise, x.origin, bufferBegin});
+  d.onset = EnvelopeOnset(x, from, level.peakFrame + rise, EnvelopeHalfWidth(sampleRate));
   d.windowStart = d.onset - window.lead;
-  const bool atStart = first == from && from == bufferBegin && level.peakFrame > from;
+  const bool atStart = d.onset <= double(from) && from == bufferBegin && level.peakFrame > from;
   if (level.clipped) {
     d.state = ChannelState::kClipped;
   } else if (atStart || d.windowStart < double(bufferBegin) ||

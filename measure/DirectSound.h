@@ -51,7 +51,7 @@ struct DirectSound {
   ChannelState state = ChannelState::kSilent;
   ChannelLevel level;
   double snrDb = 0;
-  double onset = 0;        // frame where the click first reaches 30 % of its peak
+  double onset = 0;        // frame where the click's envelope first reaches 30 % of its peak
   double windowStart = 0;  // frame at which its echo gate opens
 };
 
@@ -64,6 +64,14 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
 
 // Frames from the start of the rise to the peak that the onset search looks back.
 int MaxRiseFrames(double sampleRate);
+
+// The click's envelope is the RMS over 2 * half + 1 frames, centred; it rises
+// smoothly where the samples swing from lobe to lobe, so that an onset taken from
+// it does not jump between lobes. Returns the frame, between frames by the
+// straight line, where the envelope first reaches 30 % of its largest value
+// within frames [from, to].
+int EnvelopeHalfWidth(double sampleRate);  // 0.1 ms
+double EnvelopeOnset(const Segment& x, int64_t from, int64_t to, int half);
 
 // Frames of a channel's stretch needed around its peak for FindDirectSound and
 // the lag estimate: [peak - Before, peak + After).

@@ -102,6 +102,11 @@ void Fill(ChannelReading& out, const DirectSound& sound) {
   out.windowStart = sound.windowStart;
 }
 
+// The sample rate the engine's workspace is sized for.
+double RateOf(const EngineConfig& c) {
+  return UsableSampleRate(c.sampleRate) ? c.sampleRate : 44100.0;
+}
+
 EngineConfig Sanitised(EngineConfig c) {
   if (!(c.estimator.echoGateMs > 0.0 && c.estimator.echoGateMs <= 100.0))
     c.estimator.echoGateMs = EstimatorOptions().echoGateMs;
@@ -117,12 +122,12 @@ EngineConfig Sanitised(EngineConfig c) {
 Engine::Engine(const EngineConfig& config)
     : config_(Sanitised(config)),
       usable_(UsableSampleRate(config.sampleRate)),
-      window_(MakeGateWindow(usable_ ? config.sampleRate : 44100.0, config_.estimator.echoGateMs)),
+      window_(MakeGateWindow(RateOf(config), config_.estimator.echoGateMs)),
       estimator_(window_, config_.estimator.interpolation),
       scratch_(size_t(Span(window_))),
-      channels_{Channel(window_, config_.templateClicks),
-                Channel(window_, config_.templateClicks)} {
-  const double rate = usable_ ? config_.sampleRate : 44100.0;
+      channels_{Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config))),
+                Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config)))} {
+  const double rate = RateOf(config_);
   for (Channel& ch : channels_)
     ch.stretch.resize(size_t(StretchBefore(rate, window_) + StretchAfter(window_)));
 }

@@ -95,7 +95,8 @@ class Engine {
     std::array<double, kLevels> levels{};
     int levelCount = 0;
     int unlikeInARow = 0;
-    explicit Channel(const GateWindow& window, int clicks) : shape(window, clicks) {}
+    Channel(const GateWindow& window, int clicks, int envelopeHalf)
+        : shape(window, clicks, envelopeHalf) {}
   };
 
   void Reject(Verdict verdict);
