@@ -52,9 +52,48 @@ double ClickTemplate::Learn(const Segment& stretch, const LagResult& match) {
   return reference_ - old;
 }
 
+// The envelope of the band-limited shape at any time t: the RMS of its values at
+// t - half ... t + half, each found by the windowed-sinc interpolator. Shifting the
+// shape by a fraction of a frame shifts this envelope by exactly as much, so that
+// its onset does not depend on how the click fell on the frames.
+double ClickTemplate::EnvelopeAt(double t) const {
+  const Segment shape{shape_.data(), first_, count_};
+  const double base = std::floor(t);
+  double taps[kResampleTaps];
+  ResampleTaps(t - base, taps);
+  double power = 0;
+  for (int k = -envelopeHalf_; k <= envelopeHalf_; ++k) {
+    const int64_t from = static_cast<int64_t>(base) + k - (kResampleTaps / 2 - 1);
+    double v = 0;
+    for (int j = 0; j < kResampleTaps; ++j) v += shape.At(from + j) * taps[j];
+    power += v * v;
+  }
+  return std::sqrt(power);
+}
+
 double ClickTemplate::Onset() const {
   const Segment shape{shape_.data(), first_, count_};
-  return EnvelopeOnset(shape, first_, first_ + count_ - 1, envelopeHalf_);
+  const int64_t last = first_ + count_ - 1;
+  // Between frames: bisection of the continuous envelope around the crossing
+  // that the frames show, against 30 % of its top (by a parabola's vertex).
+  const double grid = EnvelopeOnset(shape, first_, last, envelopeHalf_);
+  double top = 0;
+  int64_t at = first_;
+  for (int64_t f = first_; f <= last; ++f) {
+    const double e = EnvelopeAt(double(f));
+    if (e > top) top = e, at = f;
+  }
+  const double a = EnvelopeAt(at - 1.0), c = EnvelopeAt(at + 1.0);
+  const double curve = a - 2 * top + c;
+  if (curve < 0) top -= 0.125 * (a - c) * (a - c) / curve;
+  const double threshold = 0.3 * top;
+  double lo = std::floor(grid) - 1, hi = std::floor(grid) + 2;
+  if (!(EnvelopeAt(lo) < threshold && EnvelopeAt(hi) >= threshold)) return grid;
+  for (int i = 0; i < 30; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (EnvelopeAt(mid) < threshold ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
 }
 
 }  // namespace measure

@@ -38,6 +38,7 @@ class ClickTemplate {
 
  private:
   double Onset() const;
+  double EnvelopeAt(double t) const;
 
   GateWindow window_;
   int learnClicks_;

@@ -16,7 +16,7 @@ namespace measure {
 struct Limits {
   double minSnrDb = 20.0;     // a click less far above the noise is too weak
   double minPeak = 0.003;     // ... and one below this fraction of full scale (-50 dBFS)
-  double silentSnrDb = 10.0;  // below this, the channel heard nothing
+  double silentSnrDb = 15.0;  // below this, the channel heard nothing (noise peaks reach 13 dB)
 };
 
 // One channel of a stretch of interleaved stereo samples, read as fractions of

@@ -1,5 +1,6 @@
 #include "measure/Series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -16,14 +17,16 @@ struct Line {
 // Least squares over the points, leaving out index `skip` (-1: none).
 Line FitLine(const std::vector<SeriesPoint>& p, int skip) {
   Line l;
-  double sd = 0, st = 0;
+  double sd = 0, st = 0, low = INFINITY, high = -INFINITY;
   for (size_t i = 0; i < p.size(); ++i) {
     if (int(i) == skip) continue;
+    low = std::min(low, p[i].distanceM);
+    high = std::max(high, p[i].distanceM);
     sd += p[i].distanceM;
     st += p[i].timeMs;
     ++l.n;
   }
-  if (l.n < 2) return l;
+  if (l.n < 2 || !(high - low > 1e-12 * std::max(1.0, std::fabs(high)))) return l;
   l.meanD = sd / l.n;
   const double meanT = st / l.n;
   double sxy = 0;
