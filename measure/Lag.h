@@ -14,6 +14,11 @@ namespace measure {
 //         windowed-sinc reconstruction from 37 lags.
 //  kCosine: a cosine through the three top lags (exact for a cosine-shaped peak).
 //  kParabolic: a parabola through the three top lags (biased towards whole frames).
+// kSinc is the default: on the simulated room (bench/measure_accuracy, small
+// loudspeaker, noise 35 dB below the weaker click, gains 1:1 to 1:6, with and
+// without an echo 1 ms behind) its L->R bias stays within 0.04 us and its rms
+// within 0.3 us, at the Cramer-Rao bound, while the cosine is biased by up to
+// 0.16 us and the parabola by up to 0.28 us; it costs about 1 us more per buffer.
 enum class Interpolation : int { kSinc = 0, kCosine = 1, kParabolic = 2 };
 
 struct Peak {

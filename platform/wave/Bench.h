@@ -50,7 +50,7 @@ double SpeedOfSound(double tempC);
 // `metres`, at `frameRate`, including the converter latency.
 double DelayFrames(const Settings& settings, double metres, double frameRate);
 
-// ---- The exact answers, for tests and benchmarks ----
+// ---- The exact answers, for tests and benchmarks (any thread) ----
 // Every time counts input frames from the frame at which an output and an input
 // device started together on an idle bench (opened, written and started before
 // the clock next runs). With Response::Speaker the recorded click is the
