@@ -5,7 +5,8 @@
 //
 // Prints the accuracy table (scenario, bias, rms and the Cramér-Rao bound, goal
 // met or not) for each way of placing the correlation peak, the result of a
-// five-distance series, and then times the engine with Google Benchmark.
+// five-distance series, and then times the engine with Google Benchmark
+// (`--costs`: only the timings).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "measure/Measure.h"
+#include "measure/Scan.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
@@ -68,6 +70,7 @@ class Stream : public QObject {
       wave::waveOutWrite(out_, &playHeaders_[i], wave::kWaveHdrSize);
   }
   ~Stream() override {
+    closing_ = true;  // buffers given back by the resets are not queued again
     wave::waveOutReset(out_);
     wave::waveInReset(in_);
     QCoreApplication::sendPostedEvents();
@@ -83,6 +86,7 @@ class Stream : public QObject {
   bool event(QEvent* e) override {
     auto* w = dynamic_cast<wave::WaveEvent*>(e);
     if (w == nullptr) return QObject::event(e);
+    if (closing_) return true;
     if (w->Message() == wave::MM_WOM_DONE)
       wave::waveOutWrite(out_, w->Header(), wave::kWaveHdrSize);
     if (w->Message() == wave::MM_WIM_DATA) {
@@ -97,6 +101,7 @@ class Stream : public QObject {
 
  private:
   int wanted_, recorded_ = 0;
+  bool closing_ = false;
   wave::HWAVEOUT out_ = nullptr;
   wave::HWAVEIN in_ = nullptr;
   std::vector<std::vector<int16_t>> play_, rec_;
@@ -316,6 +321,21 @@ void BM_EngineAnalysePerBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineAnalysePerBuffer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// A silent buffer: the pass over the samples, and nothing to time.
+void BM_EngineSilentBuffer(benchmark::State& state) {
+  const std::vector<int16_t> silence(2 * kFrames, 0);
+  measure::Engine engine;
+  for (auto _ : state) benchmark::DoNotOptimize(engine.Analyse(silence.data(), kFrames).verdict);
+}
+BENCHMARK(BM_EngineSilentBuffer)->Unit(benchmark::kMicrosecond);
+
+// The pass over the samples alone.
+void BM_ScanBuffer(benchmark::State& state) {
+  const auto& b = Recorded()[3];
+  for (auto _ : state) benchmark::DoNotOptimize(measure::ScanBuffer(b.data(), kFrames));
+}
+BENCHMARK(BM_ScanBuffer)->Unit(benchmark::kMicrosecond);
+
 void BM_SummariseRun(benchmark::State& state) {
   const auto& buffers = Recorded();
   measure::Engine engine;
@@ -341,10 +361,14 @@ int main(int argc, char** argv) {
   wave::SelectBackend(wave::Backend::Bench);
   wave::bench::SetClockMode(wave::bench::ClockMode::Manual);
   benchmark::Initialize(&argc, argv);
-  const bool accurate = AccuracyTable();
-  const bool series = Series();
-  std::printf("\naccuracy goals: %s; series goal: %s\n\n", accurate ? "met" : "MISSED",
-              series ? "met" : "MISSED");
+  // --costs: only the timings.
+  const bool costsOnly = argc > 1 && std::string(argv[1]) == "--costs";
+  if (!costsOnly) {
+    const bool accurate = AccuracyTable();
+    const bool series = Series();
+    std::printf("\naccuracy goals: %s; series goal: %s\n\n", accurate ? "met" : "MISSED",
+                series ? "met" : "MISSED");
+  }
   wave::bench::Settings s;
   s.response = wave::bench::Response::Speaker;
   s.left = 0.20;

@@ -25,10 +25,10 @@ void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
   clicks_ = 1;
 }
 
-LagResult ClickTemplate::Match(LagEstimator& estimator, const DirectSound& sound,
-                               const Segment& stretch) const {
+LagResult ClickTemplate::Match(LagEstimator& estimator, const Segment& stretch,
+                               double prior) const {
   if (Empty()) return {};
-  return estimator.Estimate(shape_.data(), first_, count_, start_, stretch, sound.onset - onset_);
+  return estimator.Estimate(shape_.data(), first_, count_, start_, stretch, prior);
 }
 
 double ClickTemplate::Learn(const Segment& stretch, const LagResult& match) {

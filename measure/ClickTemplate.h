@@ -23,8 +23,10 @@ class ClickTemplate {
   // Starts the shape from this click (its stretch holds its whole gate window).
   void Start(const DirectSound& sound, const Segment& stretch);
 
-  // The lag of this click behind the first one the shape was learnt from.
-  LagResult Match(LagEstimator& estimator, const DirectSound& sound, const Segment& stretch) const;
+  // The lag of this click behind the first one the shape was learnt from, near
+  // `prior` (PriorFor, or a better guess such as the last click's lag).
+  LagResult Match(LagEstimator& estimator, const Segment& stretch, double prior) const;
+  double PriorFor(const DirectSound& sound) const { return sound.onset - onset_; }
 
   // Averages a matched click into the shape, aligned by its lag and scaled by its
   // gain. Returns how far the reference moved, in frames.

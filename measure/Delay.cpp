@@ -9,11 +9,16 @@ bool UsableSampleRate(double sampleRate) {
 }
 
 LagResult DirectDelay(LagEstimator& estimator, const DirectSound& left, const Segment& leftStretch,
-                      const DirectSound& right, const Segment& rightStretch, float* scratch) {
+                      const DirectSound& right, const Segment& rightStretch, float* scratch,
+                      double prior) {
   int64_t first = 0;
   const int count = ApplyWindow(estimator.Window(), left.windowStart, leftStretch, scratch, &first);
   return estimator.Estimate(scratch, first, count, left.windowStart, rightStretch,
-                            right.onset - left.onset);
+                            std::isfinite(prior) ? prior : right.onset - left.onset);
+}
+
+double PriorFrom(double rough, double last) {
+  return std::isfinite(last) && std::fabs(last - rough) < 2.0 ? last : rough;
 }
 
 namespace {

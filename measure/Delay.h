@@ -3,6 +3,7 @@
 // latency cancels.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,10 +41,16 @@ DelayReading DelayAround(const int16_t* interleaved, int64_t frames, double samp
 DelayReading DelayAround(const float* interleaved, int64_t frames, double sampleRate,
                          double position, const EstimatorOptions& options, double searchMs = 5.0);
 
-// The L->R lag of two direct sounds found by FindDirectSound, both usable; `scratch`
-// has room for Span(estimator.Window()) values.
+// The L->R lag of two direct sounds found by FindDirectSound, both usable, near
+// `prior` (by default the difference of their onsets); `scratch` has room for
+// Span(estimator.Window()) values.
 LagResult DirectDelay(LagEstimator& estimator, const DirectSound& left, const Segment& leftStretch,
-                      const DirectSound& right, const Segment& rightStretch, float* scratch);
+                      const DirectSound& right, const Segment& rightStretch, float* scratch,
+                      double prior = NAN);
+
+// The better of two guesses of a lag: `last` (the previous click's) when it lies
+// within two frames of `rough` (from the onsets), else `rough`.
+double PriorFrom(double rough, double last);
 
 // Sample rates the engine accepts, frames per second.
 constexpr double kMinSampleRate = 4000.0, kMaxSampleRate = 768000.0;

@@ -85,7 +85,14 @@ Segment CopyStretch(const StereoSamples<Sample>& in, int channel, int64_t begin,
                     double mean, float* out) {
   const int64_t from = std::max<int64_t>(begin, 0), to = std::min(end, in.frames);
   int count = 0;
-  for (int64_t f = from; f < to; ++f) out[count++] = static_cast<float>(in.At(f, channel) - mean);
+  if constexpr (std::is_same_v<Sample, int16_t>) {
+    // 16-bit samples are always finite and within full scale.
+    const float scale = float(in.kScale), offset = float(mean);
+    const int16_t* p = in.interleaved + 2 * from + channel;
+    for (int64_t f = from; f < to; ++f, p += 2) out[count++] = float(*p) * scale - offset;
+  } else {
+    for (int64_t f = from; f < to; ++f) out[count++] = float(in.At(f, channel) - mean);
+  }
   return Segment{out, from, count};
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "measure/Scan.h"
+
 namespace measure {
 
 namespace {
@@ -12,86 +14,6 @@ constexpr int kUnlikeToRelearn =
 constexpr int kMinLevels = 4;  // clicks before the level spread is judged
 constexpr int kMinTrend = 8;   // buffers before the drift is judged
 constexpr double kDriftSignificance = 4.0;
-
-struct BufferScan {
-  ChannelLevel level[2];
-  bool identical = false;
-};
-
-// One pass over the buffer in 16 blocks (sums, squares, extremes per block), then a
-// look for the peak inside the one block that holds it. The noise is the median of
-// the blocks' variances: the click and its echoes fill only a few blocks.
-BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
-  constexpr int kBlocks = 16;
-  const int blocks = frames >= 16 * kBlocks ? kBlocks : 1;
-  struct Block {
-    int64_t begin, end;
-    int64_t sum[2] = {0, 0}, squares[2] = {0, 0};
-    int max[2] = {-32768, -32768}, min[2] = {32767, 32767};
-  };
-  Block b[kBlocks];
-  int64_t differ = 0;
-  for (int k = 0; k < blocks; ++k) {
-    Block& blk = b[k];
-    blk.begin = frames * k / blocks;
-    blk.end = frames * (k + 1) / blocks;
-    int64_t sumL = 0, sumR = 0, sqL = 0, sqR = 0, diff = 0;
-    int maxL = -32768, maxR = -32768, minL = 32767, minR = 32767;
-    for (int64_t i = blk.begin; i < blk.end; ++i) {
-      const int l = s[2 * i], r = s[2 * i + 1];
-      sumL += l;
-      sumR += r;
-      sqL += l * l;
-      sqR += r * r;
-      maxL = std::max(maxL, l);
-      minL = std::min(minL, l);
-      maxR = std::max(maxR, r);
-      minR = std::min(minR, r);
-      diff += l != r;
-    }
-    blk.sum[0] = sumL, blk.sum[1] = sumR, blk.squares[0] = sqL, blk.squares[1] = sqR;
-    blk.max[0] = maxL, blk.max[1] = maxR, blk.min[0] = minL, blk.min[1] = minR;
-    differ += diff;
-  }
-  BufferScan scan;
-  bool anySound = false;
-  for (int c = 0; c < 2; ++c) {
-    int64_t sum = 0;
-    int max = -32768, min = 32767;
-    double variances[kBlocks];
-    for (int k = 0; k < blocks; ++k) {
-      sum += b[k].sum[c];
-      max = std::max(max, b[k].max[c]);
-      min = std::min(min, b[k].min[c]);
-      const double m = double(b[k].end - b[k].begin);
-      const double mean = double(b[k].sum[c]) / m;
-      variances[k] = std::max(0.0, double(b[k].squares[c]) / m - mean * mean);
-    }
-    anySound = anySound || max != 0 || min != 0;
-    const double mean = double(sum) / double(frames);
-    const bool high = double(max) - mean >= mean - double(min);
-    const int target = high ? max : min;
-    ChannelLevel& level = scan.level[c];
-    level.mean = mean / 32768.0;
-    level.peak = (high ? double(max) - mean : mean - double(min)) / 32768.0;
-    level.clipped = target >= 32767 || target <= -32767;
-    std::nth_element(variances, variances + blocks / 2, variances + blocks);
-    const double floor = 1.0 / (32768.0 * std::sqrt(12.0));
-    level.noise = std::max(floor, std::sqrt(variances[blocks / 2]) / 32768.0);
-    for (int k = 0; k < blocks; ++k) {
-      if ((high ? b[k].max[c] : b[k].min[c]) != target) continue;
-      for (int64_t i = b[k].begin; i < b[k].end; ++i) {
-        if (s[2 * i + c] == target) {
-          level.peakFrame = i;
-          break;
-        }
-      }
-      break;
-    }
-  }
-  scan.identical = differ == 0 && anySound;
-  return scan;
-}
 
 void Fill(ChannelReading& out, const DirectSound& sound) {
   out.state = sound.state;
@@ -127,6 +49,7 @@ Engine::Engine(const EngineConfig& config)
       scratch_(size_t(Span(window_))),
       channels_{Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config))),
                 Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config)))} {
+  levelRatio_ = std::pow(10.0, config_.levelChangeDb / 20.0);
   const double rate = RateOf(config_);
   for (Channel& ch : channels_)
     ch.stretch.resize(size_t(StretchBefore(rate, window_) + StretchAfter(window_)));
@@ -165,7 +88,9 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
   reading_.verdict = VerdictFor(sound[0].state, sound[1].state);
   if (reading_.verdict == Verdict::kAccepted) {
     const LagResult lag =
-        DirectDelay(estimator_, sound[0], stretch[0], sound[1], stretch[1], scratch_.data());
+        DirectDelay(estimator_, sound[0], stretch[0], sound[1], stretch[1], scratch_.data(),
+                    PriorFrom(sound[1].onset - sound[0].onset, lastDelay_));
+    lastDelay_ = lag.valid ? lag.lag : NAN;
     reading_.delayCorrelation = lag.valid ? lag.correlation : 0.0;
     if (lag.valid && lag.correlation >= config_.estimator.minCorrelation) {
       reading_.delayValid = true;
@@ -197,7 +122,8 @@ void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, Chan
   Channel& ch = channels_[c];
   const bool first = ch.shape.Empty();
   if (first) ch.shape.Start(sound, stretch);
-  LagResult match = ch.shape.Match(estimator_, sound, stretch);
+  LagResult match =
+      ch.shape.Match(estimator_, stretch, PriorFrom(ch.shape.PriorFor(sound), ch.lastLag));
   const double minimum = config_.estimator.minCorrelation;
   if (!match.valid || match.correlation < minimum) {
     out.match = match.valid ? match.correlation : 0.0;
@@ -211,13 +137,14 @@ void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, Chan
     ch.shape.Start(sound, stretch);
     arrivals_[c].Clear();
     trend_[c].Clear();
-    match = ch.shape.Match(estimator_, sound, stretch);
+    match = ch.shape.Match(estimator_, stretch, ch.shape.PriorFor(sound));
     if (!match.valid) {
       sound.state = ChannelState::kUnlike;
       return;
     }
   }
   ch.unlikeInARow = 0;
+  ch.lastLag = match.lag;
   const double margin = kResampleTaps / 2 + 1;
   const bool room =
       sound.windowStart - margin >= double(stretch.origin) &&
@@ -241,7 +168,7 @@ bool Engine::LevelChanging(int c, double level) {
   if (ch.levelCount < kMinLevels) return false;
   const auto [low, high] =
       std::minmax_element(ch.levels.begin(), ch.levels.begin() + ch.levelCount);
-  return *high > *low * std::pow(10.0, config_.levelChangeDb / 20.0);
+  return *high > *low * levelRatio_;
 }
 
 RunSummary Engine::Summarise() const {
@@ -266,7 +193,9 @@ void Engine::Reset() {
     trend_[c].Clear();
     channels_[c].levelCount = 0;
     channels_[c].unlikeInARow = 0;
+    channels_[c].lastLag = NAN;
   }
+  lastDelay_ = NAN;
   delays_.Clear();
   buffers_ = accepted_ = 0;
   time_ = 0;

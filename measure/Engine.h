@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -95,6 +96,7 @@ class Engine {
     std::array<double, kLevels> levels{};
     int levelCount = 0;
     int unlikeInARow = 0;
+    double lastLag = NAN;  // of the last click matched, a guess for the next
     Channel(const GateWindow& window, int clicks, int envelopeHalf)
         : shape(window, clicks, envelopeHalf) {}
   };
@@ -105,6 +107,7 @@ class Engine {
 
   EngineConfig config_;
   bool usable_ = false;
+  double levelRatio_ = 1;  // the level spread that warns, as a ratio
   GateWindow window_;
   LagEstimator estimator_;
   std::vector<float> scratch_;
@@ -114,6 +117,7 @@ class Engine {
   Quantity arrivals_[2];
   Quantity delays_;
   ClockTrend trend_[2];
+  double lastDelay_ = NAN;  // frames, a guess for the next buffer's
   int64_t buffers_ = 0, accepted_ = 0;
   double time_ = 0;  // frames recorded since the reset, at the start of the current buffer
   uint32_t warnings_ = kNoWarning;

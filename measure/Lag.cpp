@@ -7,7 +7,7 @@ namespace measure {
 
 namespace {
 
-constexpr int kHalfWidth = 16;  // taps either side of the sinc reconstruction
+constexpr int kHalfWidth = 8;  // taps either side of the sinc reconstruction
 
 struct Kernel {
   double h, d1, d2;  // value, first and second derivative
@@ -23,9 +23,10 @@ Kernel WindowedSinc(double u, double sinPu, double cosPu) {
     s2 = -p2 / 3.0;
   } else {
     const double g = sinPu, g1 = M_PI * cosPu, g2 = -M_PI * M_PI * sinPu;
-    s = g / (M_PI * u);
-    s1 = (g1 / u - g / (u * u)) / M_PI;
-    s2 = (g2 / u - 2.0 * g1 / (u * u) + 2.0 * g / (u * u * u)) / M_PI;
+    const double inv = 1.0 / u, inv2 = inv * inv;
+    s = g * inv / M_PI;
+    s1 = (g1 * inv - g * inv2) / M_PI;
+    s2 = (g2 * inv - 2.0 * g1 * inv2 + 2.0 * g * inv2 * inv) / M_PI;
   }
   const double x = u / kHalfWidth;
   const double q = 1.0 - x * x;
@@ -64,9 +65,9 @@ Peak Cosine(double a, double b, double c) {
   const double cw = (a + c) / (2.0 * b);
   if (!(cw > -1.0 && cw < 1.0)) return Parabolic(a, b, c);
   const double w = std::acos(cw);
-  const double theta = std::atan((c - a) / (2.0 * b * std::sin(w)));
-  const double p = std::clamp(theta / w, -1.0, 1.0);
-  return {p, b / std::cos(theta)};
+  const double slope = (c - a) / (2.0 * b * std::sqrt(1.0 - cw * cw));  // tan(w p)
+  const double p = std::clamp(std::atan(slope) / w, -1.0, 1.0);
+  return {p, b * std::sqrt(1.0 + slope * slope)};  // b / cos(w p)
 }
 
 }  // namespace
@@ -77,17 +78,25 @@ Peak InterpolatePeak(const double* r, int count, int top, Interpolation interpol
                          ? Parabolic(r[top - 1], r[top], r[top + 1])
                          : Cosine(r[top - 1], r[top], r[top + 1]);
   if (interpolation != Interpolation::kSinc) return {top + three.position, three.value};
-  // Newton steps on the derivative, from the cosine's guess, kept within a sample.
-  double t = top + three.position;
-  for (int step = 0; step < 8; ++step) {
+  return RefinePeak(r, count, top, {top + three.position, three.value});
+}
+
+Peak RefinePeak(const double* r, int count, int top, Peak guess) {
+  // Newton steps on the derivative from the cosine's guess, kept within a sample.
+  // The guess is within a few thousandths of a frame, and one step squares that
+  // error; a larger step is followed by another.
+  double t = guess.position;
+  double value = guess.value;
+  for (int step = 0; step < 4; ++step) {
     const Kernel k = Reconstruct(r, count, t);
+    value = k.h;
     if (!(k.d2 < 0.0)) break;
     const double next = std::clamp(t - k.d1 / k.d2, top - 1.0, top + 1.0);
-    const bool done = std::fabs(next - t) < 1e-9;
+    const bool done = std::fabs(next - t) < 0.01;
     t = next;
     if (done) break;
   }
-  return {t, Reconstruct(r, count, t).h};
+  return {t, value};
 }
 
 void ResampleTaps(double fraction, double* taps) {
@@ -108,6 +117,15 @@ LagEstimator::LagEstimator(const GateWindow& window, Interpolation interpolation
       padded_(size_t(Span(window) + 2 * kPad), 0.0f),
       sums_(2 * kLags + 1),
       r_(2 * kLags + 1) {}
+
+namespace {
+
+// The three-lag placement used while the window is still moving.
+Interpolation Cheap(Interpolation interpolation) {
+  return interpolation == Interpolation::kSinc ? Interpolation::kCosine : interpolation;
+}
+
+}  // namespace
 
 LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, double aStart,
                                  const Segment& b, double prior) {
@@ -147,10 +165,18 @@ LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, dou
       prior = double(centre - kLags + top);
       continue;
     }
-    const Peak peak = InterpolatePeak(r_.data(), lags, top, interpolation_);
+    // The window follows the lag found by the cheap cosine; the final peak is
+    // placed once the window stands within kSettle of it (or in the last round).
+    const Peak guess = InterpolatePeak(r_.data(), lags, top, Cheap(interpolation_));
+    const double guessLag = double(centre - kLags) + guess.position;
+    const bool settled = std::fabs(guessLag - prior) < kSettle || round == kRounds - 1;
+    if (!settled) {
+      prior = guessLag;
+      continue;
+    }
+    const Peak peak =
+        interpolation_ == Interpolation::kSinc ? RefinePeak(r_.data(), lags, top, guess) : guess;
     const double lag = double(centre - kLags) + peak.position;
-    const bool settled = std::fabs(lag - prior) < 1e-3;
-    prior = lag;
     double energyB = 0;
     for (int i = 0; i < bCount; ++i) energyB += double(bw[i]) * bw[i];
     result.valid = energyB > 0.0 && peak.value > 0.0;
@@ -158,7 +184,7 @@ LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, dou
     result.correlation =
         result.valid ? std::min(1.0, peak.value / std::sqrt(energyA * energyB)) : 0;
     result.gain = result.valid ? peak.value / energyA : 0;
-    if (settled) break;
+    break;
   }
   return result;
 }

@@ -11,7 +11,7 @@ namespace measure {
 
 // How the correlation peak is placed between frames.
 //  kSinc: the maximum of the band-limited correlation, by Newton steps on its
-//         windowed-sinc reconstruction from 37 lags.
+//         windowed-sinc reconstruction from 16 lags.
 //  kCosine: a cosine through the three top lags (exact for a cosine-shaped peak).
 //  kParabolic: a parabola through the three top lags (biased towards whole frames).
 // kSinc is the default: on the simulated room (bench/measure_accuracy, small
@@ -34,6 +34,9 @@ Peak InterpolatePeak(const double* r, int count, int top, Interpolation interpol
 // past frame f: the value there is the sum of x(f - 15 + j) * taps[j], j = 0..31.
 constexpr int kResampleTaps = 32;
 void ResampleTaps(double fraction, double* taps);
+
+// kSinc's Newton steps from a guess of the peak (position in sample units).
+Peak RefinePeak(const double* r, int count, int top, Peak guess);
 
 struct LagResult {
   bool valid = false;
@@ -59,8 +62,11 @@ class LagEstimator {
   const GateWindow& Window() const { return window_; }
 
  private:
-  static constexpr int kLags = 18;  // lags either side of the guess
+  static constexpr int kLags = 10;  // lags either side of the guess
   static constexpr int kPad = kLags + 4;
+  // How near (frames) the window must stand to the lag for the final estimate:
+  // the estimate moves by a few hundredths of the window's misplacement.
+  static constexpr double kSettle = 0.05;
 
   GateWindow window_;
   Interpolation interpolation_;

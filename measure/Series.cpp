@@ -62,8 +62,7 @@ int FarPoint(const std::vector<SeriesPoint>& p) {
     const double dd = p[i].distanceM - l.meanD;
     const double s2 = l.ssr / (l.n - 2);
     const double spread = std::sqrt(s2 * (1.0 + 1.0 / l.n + dd * dd / l.sxx));
-    const double scale = 1e-9 * (1.0 + std::fabs(p[i].timeMs));
-    if (std::fabs(off) <= scale) continue;
+    if (std::fabs(off) <= kFarOffFloorMs) continue;
     const double score = spread > 0 ? std::fabs(off) / spread : INFINITY;
     if (score > worstScore) {
       worstScore = score;

@@ -43,8 +43,11 @@ struct SeriesFit {
 };
 
 // How many standard deviations of its prediction from the other points a point
-// must lie off their line to be flagged.
+// must lie off their line to be flagged, and how far at least: 3 us is 1 mm of
+// sound, the usual uncertainty of a distance, so that very precise points are
+// not flagged for a scatter below what matters.
 constexpr double kFarOffLimit = 5.0;
+constexpr double kFarOffFloorMs = 0.003;
 
 SeriesFit FitSeries(const std::vector<SeriesPoint>& points);
 

@@ -39,18 +39,23 @@ int Span(const GateWindow& window) {
 
 int ApplyWindow(const GateWindow& window, double start, const Segment& x, float* out,
                 int64_t* first) {
+  // Frames strictly inside the window, in three stretches: the rising taper, the
+  // flat top and the falling taper.
   const int64_t begin = static_cast<int64_t>(std::floor(start)) + 1;
-  const int span = Span(window);
+  const int64_t end = static_cast<int64_t>(std::ceil(start + window.length));  // exclusive
+  const double flatFrom = start + window.rise, flatTo = start + window.length - window.fall;
+  *first = begin;
   int count = 0;
-  for (int i = 0; i < span; ++i) {
-    const int64_t frame = begin + i;
-    const double w = window.Weight(double(frame) - start);
-    if (w <= 0.0 && count == 0) continue;
-    if (w <= 0.0) break;
-    if (count == 0) *first = frame;
+  for (int64_t frame = begin; frame < end; ++frame) {
+    const double f = double(frame);
+    double w = 1.0;
+    if (f < flatFrom) {
+      w = Smoother((f - start) / window.rise);
+    } else if (f > flatTo) {
+      w = Smoother((start + window.length - f) / window.fall);
+    }
     out[count++] = static_cast<float>(w * x.At(frame));
   }
-  if (count == 0) *first = begin;
   return count;
 }
 

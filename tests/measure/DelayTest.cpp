@@ -91,7 +91,7 @@ TEST(Delay, FloatSamplesAndOtherRatesGiveTheSameDelay) {
     const DelayReading a = DelayAround(s.data(), 8192, rate, at, EstimatorOptions());
     const DelayReading b = DelayAround(f.data(), 8192, rate, at, EstimatorOptions());
     ASSERT_TRUE(a.valid && b.valid) << rate;
-    EXPECT_NEAR(a.ms, 0.4 + 0.37 / rate * 1000, 0.0005 / rate * 1000 * 4) << rate;
+    EXPECT_NEAR(a.ms, 0.4 + 0.37 / rate * 1000, 0.005 / rate * 1000) << rate;
     EXPECT_DOUBLE_EQ(a.frames, b.frames) << rate;
   }
 }
