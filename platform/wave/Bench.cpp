@@ -249,6 +249,9 @@ using bench::Settings;
 constexpr int kHalfWidth = 16;         // interpolator half-width = output lookahead
 constexpr int kTaps = 2 * kHalfWidth;  // taps of the fractional-delay filter
 constexpr int kChunk = 256;            // frames per tick
+// Output frames one tick may play: a tick's frames at the fastest playback clock
+// (1 % fast), the lookahead, and rounding.
+constexpr int kScratchFrames = kChunk + kChunk / 50 + kHalfWidth + 2;
 constexpr int kMaxDevices = 8;         // open devices per direction
 constexpr int64_t kHistory = 1 << 20;  // speaker history, frames (power of two)
 constexpr uint32_t kMinRate = 8000, kMaxRate = 192000;
@@ -341,7 +344,7 @@ class Room final : public Engine {
  public:
   Room()
       : speaker_(kHistory, 0.0f),
-        scratch_(size_t{kChunk + kHalfWidth} * 4),
+        scratch_(size_t{kScratchFrames} * 4),
         phaseTaps_(size_t{kPhases + 1} * kTaps) {
     // Taps for a point f = phase / kPhases past a frame: speaker(ip - 15 + j) * taps[j].
     for (int phase = 0; phase <= kPhases; ++phase) {
@@ -588,7 +591,8 @@ class Room final : public Engine {
       }
       if (d == nullptr) continue;
       if (d->clock < start) d->clock = start;  // idle: the next buffer starts in this tick
-      const int64_t frames = target - d->clock;
+      // A drifting playback clock plays a little more than a tick's frames.
+      const int64_t frames = std::min<int64_t>(target - d->clock, kScratchFrames);
       if (frames <= 0) continue;
       const uint32_t played = d->Render(scratch_.data(), static_cast<uint32_t>(frames));
       AddToSpeaker(*d, played);
