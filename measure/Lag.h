@@ -14,11 +14,12 @@ namespace measure {
 //         windowed-sinc reconstruction from 16 lags.
 //  kCosine: a cosine through the three top lags (exact for a cosine-shaped peak).
 //  kParabolic: a parabola through the three top lags (biased towards whole frames).
-// kSinc is the default: on the simulated room (bench/measure_accuracy, small
+// kSinc is the default: on the simulated room (bench/measure_accuracy: a small
 // loudspeaker, noise 35 dB below the weaker click, gains 1:1 to 1:6, with and
-// without an echo 1 ms behind) its L->R bias stays within 0.04 us and its rms
-// within 0.3 us, at the Cramer-Rao bound, while the cosine is biased by up to
-// 0.16 us and the parabola by up to 0.28 us; it costs about 1 us more per buffer.
+// without an echo 1 ms behind) its L->R bias stays within 0.01 us and its rms at
+// the Cramer-Rao bound (0.23-0.25 us), while the cosine is biased by 0.14 us
+// and the parabola by 0.27 us. It costs about 1 us more per 4096-frame buffer
+// (some 5.5 us in all, against 4.5 and 3.7 us).
 enum class Interpolation : int { kSinc = 0, kCosine = 1, kParabolic = 2 };
 
 struct Peak {
