@@ -38,8 +38,8 @@ void AddScalar(const int16_t* s, int64_t begin, int64_t end, Block& b) {
 #if defined(__SSE2__)
 // The 16-bit lanes alternate left and right. Sums go through 32-bit lanes of at
 // most 4096 steps (no overflow); squares are widened to 64 bits every step.
-// Squares only where the noise is measured, the L == R test only until a frame
-// differs.
+// Sums and squares only where the level is measured, the L == R test only
+// until a frame differs.
 template <bool kSquares, bool kSame>
 void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
   const __m128i left = _mm_set1_epi32(0x0000FFFF), right = _mm_set1_epi32(int(0xFFFF0000u));
@@ -63,12 +63,12 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
       const __m128i a = load(i), b = load(i + 4);
       max = _mm_max_epi16(max, _mm_max_epi16(a, b));
       min = _mm_min_epi16(min, _mm_min_epi16(a, b));
-      const __m128i la = _mm_and_si128(a, left), ra = _mm_and_si128(a, right);
-      const __m128i lb = _mm_and_si128(b, left), rb = _mm_and_si128(b, right);
-      sumL = _mm_add_epi32(sumL, _mm_add_epi32(_mm_madd_epi16(la, one), _mm_madd_epi16(lb, one)));
-      sumR = _mm_add_epi32(sumR, _mm_srai_epi32(ra, 16));
-      sumR = _mm_add_epi32(sumR, _mm_srai_epi32(rb, 16));
       if constexpr (kSquares) {
+        const __m128i la = _mm_and_si128(a, left), ra = _mm_and_si128(a, right);
+        const __m128i lb = _mm_and_si128(b, left), rb = _mm_and_si128(b, right);
+        sumL = _mm_add_epi32(sumL, _mm_add_epi32(_mm_madd_epi16(la, one), _mm_madd_epi16(lb, one)));
+        sumR = _mm_add_epi32(sumR, _mm_srai_epi32(ra, 16));
+        sumR = _mm_add_epi32(sumR, _mm_srai_epi32(rb, 16));
         widen(squaresL, _mm_add_epi32(_mm_madd_epi16(la, la), _mm_madd_epi16(lb, lb)));
         widen(squaresR, _mm_add_epi32(_mm_madd_epi16(ra, ra), _mm_madd_epi16(rb, rb)));
       }
@@ -106,8 +106,7 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
   Block tail;
   AddScalar(s, i, end, tail);
   for (int c = 0; c < 2; ++c) {
-    b.sum[c] += tail.sum[c];
-    if (kSquares) b.squares[c] += tail.squares[c];
+    if (kSquares) b.sum[c] += tail.sum[c], b.squares[c] += tail.squares[c];
     b.max[c] = std::max(b.max[c], tail.max[c]);
     b.min[c] = std::min(b.min[c], tail.min[c]);
   }
@@ -125,8 +124,8 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
     b[k].begin = frames * k / blocks;
     b[k].end = frames * (k + 1) / blocks;
 #if defined(__SSE2__)
-    // The noise is measured in every other block: enough blocks for a median
-    // that the click cannot reach, at half the cost.
+    // Mean and noise are measured in every other block: enough blocks for a
+    // median that the click cannot reach, at half the cost.
     const bool noise = k % 2 == 0 || blocks == 1;
     if (noise && differ == 0) AddVector<true, true>(s, b[k].begin, b[k].end, b[k]);
     if (noise && differ != 0) AddVector<true, false>(s, b[k].begin, b[k].end, b[k]);
@@ -140,21 +139,22 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
   BufferScan scan;
   bool anySound = false;
   for (int c = 0; c < 2; ++c) {
-    int64_t sum = 0;
+    int64_t sum = 0, counted = 0;
     int max = -32768, min = 32767;
     double variances[kBlocks];
     int measured = 0;
     for (int k = 0; k < blocks; ++k) {
-      sum += b[k].sum[c];
       max = std::max(max, b[k].max[c]);
       min = std::min(min, b[k].min[c]);
       if (k % 2 != 0 && blocks > 1) continue;
+      sum += b[k].sum[c];
+      counted += b[k].end - b[k].begin;
       const double m = double(b[k].end - b[k].begin);
       const double mean = double(b[k].sum[c]) / m;
       variances[measured++] = std::max(0.0, double(b[k].squares[c]) / m - mean * mean);
     }
     anySound = anySound || max != 0 || min != 0;
-    const double mean = double(sum) / double(frames);
+    const double mean = double(sum) / double(counted);
     const bool high = double(max) - mean >= mean - double(min);
     const int target = high ? max : min;
     ChannelLevel& level = scan.level[c];

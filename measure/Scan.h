@@ -14,9 +14,10 @@ struct BufferScan {
 };
 
 // Interleaved 16-bit stereo frames, frames > 0. The buffer is looked at in 16
-// blocks (sums and extremes of each); the noise is the median of the variances
-// of every other block, since the click and its echoes fill only a few blocks;
-// the peak is then looked for inside the one block that holds it.
+// blocks: the extremes of each, the sums and squares of every other one. The
+// mean is that of those blocks, the noise the median of their variances (the
+// click and its echoes fill only a few blocks); the peak is then looked for
+// inside the one block that holds it.
 BufferScan ScanBuffer(const int16_t* interleaved, int64_t frames);
 
 }  // namespace measure
