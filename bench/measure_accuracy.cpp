@@ -183,7 +183,9 @@ bool AccuracyTable() {
       "peak,\n%d buffers each (after %d that learn the click); errors in microseconds.\n"
       "The wall puts the right microphone's echo 1.0 ms behind its direct sound.\n"
       "Arrival: offset = the constant from the click's shape (goes into a series' intercept),\n"
-      "spread = rms about it. Goals: delay |bias| <= 0.5 and rms <= 1; arrival spread <= 2.\n\n",
+      "spread = rms about it. Goals: delay |bias| <= 0.5 and rms <= 1; arrival spread <= 2.\n"
+      "With the wall, a row with the window reaching 3 ms past the onset shows what the\n"
+      "1 ms echo gate keeps out.\n\n",
       kBuffers - kLearn, kLearn);
   std::printf("%-22s %-9s %8s %8s %8s | %8s %8s %8s | %8s %8s %8s %s\n", "scenario", "interp",
               "d.bias", "d.rms", "d.CRB", "L.offs", "L.sprd", "L.CRB", "R.offs", "R.sprd", "R.CRB",
@@ -208,18 +210,21 @@ bool AccuracyTable() {
     const double crbD = std::hypot(crbL, crbR);
     const double exactDelay = wave::bench::LeftToRightFrames(s, kRate);
 
+    // The three placements of the peak, and the sinc one with a window reaching
+    // 3 ms past the onset: what the echo gate keeps out.
     std::vector<measure::Engine> engines;
-    for (measure::Interpolation kind : kinds) {
+    for (int k = 0; k < 4; ++k) {
       measure::EngineConfig config;
-      config.estimator.interpolation = kind;
+      config.estimator.interpolation = k < 3 ? kinds[k] : measure::Interpolation::kSinc;
+      if (k == 3) config.estimator.echoGateMs = 3.0;
       engines.emplace_back(config);
     }
-    Errors delay[3], left[3], right[3];
+    Errors delay[4], left[4], right[4];
     int index = 0, rejected = 0;
     wave::bench::Configure(s);
     Stream stream(kBuffers);
     stream.onBuffer = [&](const int16_t* p, int frames) {
-      for (int k = 0; k < 3; ++k) {
+      for (int k = 0; k < 4; ++k) {
         const measure::ClickReading& r = engines[k].Analyse(p, frames);
         if (index < kLearn) continue;
         if (r.verdict != measure::Verdict::kAccepted) {
@@ -245,6 +250,12 @@ bool AccuracyTable() {
                   k == 0 ? name : "", Name(kinds[k]), delay[k].Bias(), delay[k].Rms(), crbD,
                   left[k].Bias(), left[k].Spread(), crbL, right[k].Bias(), right[k].Spread(), crbR,
                   met ? "met" : "MISSED");
+    }
+    if (sc.wall) {
+      std::printf("%-22s %-9s %8.3f %8.3f %8.3f | %8.2f %8.3f %8.3f | %8.2f %8.3f %8.3f %s\n", "",
+                  "3ms gate", delay[3].Bias(), delay[3].Rms(), crbD, left[3].Bias(),
+                  left[3].Spread(), crbL, right[3].Bias(), right[3].Spread(), crbR,
+                  "(the echo inside the window)");
     }
     if (rejected > 0) std::printf("  (%d buffers rejected)\n", rejected);
   }
