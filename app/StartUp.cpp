@@ -1,14 +1,21 @@
 #include "app/StartUp.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <string>
 
 #include "app/Main.h"
+#include "app/analysis/AnalysisWindow.h"
+#include "app/analysis/NumberField.h"
 #include "app/plot/TracePlot.h"
 #include "audio/AudioIO.h"
+#include "measure/Measure.h"
 #include "platform/Numbers.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
@@ -41,8 +48,49 @@ bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err) {
   return wave::SelectBackend(backend);
 }
 
-int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapshotPath,
-                             std::ostream& out) {
+namespace {
+
+// Milliseconds to the nanosecond.
+constexpr int kMsDecimals = 6;
+
+void SavePicture(QWidget& window, const QString& path, const char* what, std::ostream& out) {
+  if (!window.grab().save(path, "PNG")) {
+    out << "Could not write " << path.toStdString() << "\n";
+  } else {
+    out << "Picture of the " << what << ": " << path.toStdString() << "\n";
+  }
+}
+
+}  // namespace
+
+QString AnalysisSnapshotPath(const QString& snapshotPath) {
+  return QFileInfo(snapshotPath).absoluteDir().filePath(QStringLiteral("zerdak-analysis.png"));
+}
+
+void WriteRunSummary(std::ostream& out, const measure::RunSummary& summary, double exactDelayMs) {
+  out << "Run summary: " << summary.buffers << " buffers, " << summary.accepted << " accepted, "
+      << summary.rejected << " rejected\n";
+  const measure::Summary& delay = summary.delay;
+  if (delay.valid) {
+    out << "L->R delay: " << numbers::FormatNumber(delay.mean, kMsDecimals) << " ms ± "
+        << numbers::FormatNumber(delay.spread ? delay.sem : 0.0, kMsDecimals)
+        << " ms (standard error), n = " << delay.n << "\n";
+  } else {
+    out << "L->R delay: no valid click\n";
+  }
+  for (uint32_t bit = 1; bit & measure::kAllWarnings; bit <<= 1) {
+    if (summary.warnings & bit) {
+      out << "Warning: " << measure::Describe(static_cast<measure::Warning>(bit)) << "\n";
+    }
+  }
+  if (std::isfinite(exactDelayMs)) {
+    out << "Exact L->R delay of the simulated bench: "
+        << numbers::FormatNumber(exactDelayMs, kMsDecimals) << " ms\n";
+  }
+}
+
+int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double seconds,
+                             const QString& snapshotPath, std::ostream& out) {
   int plotted = 0;
   // Watch every recorded buffer on its way to the window's own handler.
   TAudioIn* in = form.AudioIn1;
@@ -61,6 +109,17 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
     return result;
   });
 
+  // The bench's loudspeaker plays the sum of both output channels, so the click on
+  // both (the window's default) reaches the left microphone at full scale, and
+  // the analysis window advises to play it on one channel only. The run follows
+  // that advice, as a user would, so that its summary shows a real measurement;
+  // and it types in how much farther the right microphone stands.
+  const bool bench = wave::CurrentBackend() == wave::Backend::Bench;
+  form.CheckBoxR->setChecked(false);
+  if (analysis && bench) {
+    const wave::bench::Settings room = wave::bench::Current();
+    analysis->Result->Distance->SetValue(room.right - room.left, 3);
+  }
   form.StartButton->click();
   if (form.StartButton->isVisible()) {
     out << "The measurement did not start: " << in->FailureText << "\n";
@@ -68,12 +127,19 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
-  if (!form.grab().save(snapshotPath, "PNG")) {
-    out << "Could not write " << snapshotPath.toStdString() << "\n";
-  } else {
-    out << "Picture of the window: " << snapshotPath.toStdString() << "\n";
+  SavePicture(form, snapshotPath, "window", out);
+  if (analysis) {
+    analysis->RefreshNow();
+    SavePicture(*analysis, AnalysisSnapshotPath(snapshotPath), "analysis window", out);
   }
   if (form.PauseButton->isVisible()) form.PauseButton->click();
   in->SetOnBufferFilled(handler);
+  if (analysis) {
+    const double exact =
+        bench ? wave::bench::LeftToRightFrames(wave::bench::Current(), form.AudioIn1->FrameRate()) /
+                    form.AudioIn1->FrameRate() * 1000.0
+              : NAN;
+    WriteRunSummary(out, analysis->Live().Summary(), exact);
+  }
   return plotted;
 }

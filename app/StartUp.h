@@ -7,7 +7,12 @@
 #include <QString>
 #include <ostream>
 
+class TAnalysisWindow;
 class TForm1;
+
+namespace measure {
+struct RunSummary;
+}
 
 // Picks the wave backend for this process: ZERDAK_AUDIO, falling back to the
 // simulated bench when PortAudio finds no sound input device or when
@@ -18,6 +23,16 @@ bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err);
 
 // Presses Start as a user would, lets the measurement run for `seconds`, printing
 // the trigger time of every plotted buffer, writes a picture of the window to
-// `snapshotPath`, and presses Pause. Returns the number of buffers plotted.
-int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapshotPath,
-                             std::ostream& out);
+// `snapshotPath` and one of the analysis window (when given) beside it
+// (AnalysisSnapshotPath), presses Pause and prints the run's summary. Returns
+// the number of buffers plotted.
+int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double seconds,
+                             const QString& snapshotPath, std::ostream& out);
+
+// zerdak-analysis.png in the folder of `snapshotPath`.
+QString AnalysisSnapshotPath(const QString& snapshotPath);
+
+// The run's summary for the terminal: buffers, accepted and rejected, the L->R
+// delay as mean ± standard error with n, the warnings, and, when
+// `exactDelayMs` is a number, the simulated bench's exact delay beside it.
+void WriteRunSummary(std::ostream& out, const measure::RunSummary& summary, double exactDelayMs);

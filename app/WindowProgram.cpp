@@ -10,10 +10,12 @@
 #include <iostream>
 #include <string>
 
+#include "app/AnalysisHookup.h"
 #include "app/DisplayChoice.h"
 #include "app/Main.h"
 #include "app/QuitOnSignal.h"
 #include "app/StartUp.h"
+#include "app/analysis/AnalysisWindow.h"
 
 namespace {
 
@@ -54,9 +56,9 @@ class RuntimeFolder {
   std::string path_;
 };
 
-int RunUnattended(TForm1& form) {
+int RunUnattended(TForm1& form, TAnalysisWindow& analysis) {
   const char* path = std::getenv("ZERDAK_SNAPSHOT");
-  RunUnattendedMeasurement(form, kUnattendedSeconds,
+  RunUnattendedMeasurement(form, &analysis, kUnattendedSeconds,
                            QString::fromLocal8Bit(path ? path : "zerdak-window.png"), std::cout);
   form.close();
   return 0;
@@ -86,6 +88,12 @@ int RunWindowProgram(int argc, char** argv) {
   TForm1 form;
   Form1 = &form;
   form.show();
-  if (offscreen) return RunUnattended(form);
+  // The analysis window opens beside the measurement window. Declared after
+  // it, it is destroyed first; the buffer hook checks that it still exists.
+  TAnalysisWindow analysis;
+  ConnectAnalysisWindow(form, analysis);
+  PlaceAnalysisWindow(form, analysis);
+  analysis.show();
+  if (offscreen) return RunUnattended(form, analysis);
   return app.exec();
 }

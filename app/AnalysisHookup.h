@@ -1,0 +1,34 @@
+// Joins the analysis window to the measurement window from outside, without
+// touching the measurement window's controls, handlers or pixels: every recorded
+// buffer goes on to the analysis window after the measurement window's own
+// handler, the swap of Start and Pause tells it when a run starts and ends, and
+// the measurement window's plot gets a context menu (and its keyboard shortcut)
+// that brings the analysis window back.
+//
+// GUI thread.
+#pragma once
+
+#include <QRect>
+#include <functional>
+
+class QWidget;
+class TAnalysisWindow;
+class TForm1;
+
+// Opens the device settings dialog over `parent`; empty while there is none.
+using AudioSettingsOpener = std::function<void(QWidget* parent)>;
+
+// Connects the two windows for as long as both exist; with `audioSettings`,
+// both also offer "Audiogeräte…".
+void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
+                           const AudioSettingsOpener& audioSettings = {});
+
+// Brings the analysis window up (shown, raised and active).
+void RaiseAnalysisWindow(TAnalysisWindow& analysis);
+
+// The outer frame of the analysis window: below the measurement window's frame,
+// as wide as the screen's available area and down to its bottom, but at least
+// the size that fits below the measurement window on a 1366 x 768 screen.
+QRect AnalysisFrame(const QRect& measurementFrame, const QRect& available);
+// Places the analysis window by AnalysisFrame on the measurement window's screen.
+void PlaceAnalysisWindow(const TForm1& form, TAnalysisWindow& analysis);

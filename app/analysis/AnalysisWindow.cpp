@@ -1,0 +1,388 @@
+// The analysis window: its controls, the live run fed from the measurement
+// window, and the deferred refresh that shows it.
+#include "app/analysis/AnalysisWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/analysis/FileChoice.h"
+#include "app/analysis/LevelMeters.h"
+#include "app/analysis/Plots.h"
+#include "app/analysis/ProjectorView.h"
+#include "app/analysis/SeriesPanel.h"
+#include "app/analysis/Texts.h"
+#include "app/analysis/UserNumber.h"
+#include "platform/PaintBox.h"
+#include "platform/wave/Wave.h"
+
+namespace {
+
+// The window draws at most this often while buffers come in.
+constexpr int kRefreshMs = 100;
+constexpr int kBytesPerFrame = 4;  // stereo, 16 bits
+
+QLabel* WrappingLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+bool OnTheBench() {
+  const wave::Backend backend = wave::CurrentBackend();
+  return backend == wave::Backend::Bench || backend == wave::Backend::Fault;
+}
+
+}  // namespace
+
+TAnalysisWindow::TAnalysisWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(std::make_unique<analysis::FileDialogs>()) {
+  setObjectName(QStringLiteral("AnalysisWindow"));
+  // The program ends when the measurement window closes, whether or not this
+  // window is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  BuildControls();
+  refresh_.setSingleShot(true);
+  refresh_.setInterval(kRefreshMs);
+  connect(&refresh_, &QTimer::timeout, this, [this] {
+    if (isVisible() || (Projector && Projector->isVisible())) RefreshNow();
+  });
+  ShowBenchNotice();
+  RefreshNow();
+}
+
+TAnalysisWindow::~TAnalysisWindow() {
+  if (loader_.joinable()) loader_.join();
+  writer_.Stop();
+  // The paint boxes outlive the trace and the series they draw.
+  Zoom->OnPaint = nullptr;
+}
+
+void TAnalysisWindow::BuildControls() {
+  // The measurement window's face and size.
+  QFont face;
+  face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                    QStringLiteral("Sans Serif")});
+  face.setPixelSize(11);
+  face.setStyleHint(QFont::SansSerif);
+  setFont(face);
+
+  auto* layout = new QVBoxLayout(this);
+  // The window is placed and sized by the program; a size limit taken from the
+  // layout would only fight the window manager.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setSpacing(3);
+  layout->addWidget(BuildTopBar());
+  Tabs = new QTabWidget(this);
+  Tabs->setObjectName(QStringLiteral("Tabs"));
+  Tabs->addTab(BuildMeasurementTab(), tr("&Messung"));
+  Series = new TSeriesPanel(this);
+  Series->setObjectName(QStringLiteral("Series"));
+  Series->SetReadingSource([this](measure::PointKind kind) { return CurrentTime(kind); });
+  Tabs->addTab(Series, tr("&Reihe"));
+  layout->addWidget(Tabs, 1);
+
+  Projector = new TProjectorView(this);
+  connect(Projector, &TProjectorView::Left, this, [this] {
+    if (isVisible()) activateWindow();
+  });
+  auto* projectorKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
+  connect(projectorKey, &QShortcut::activated, this, [this] { ShowProjector(); });
+  connect(Result, &TResultPanel::ResetClicked, this, [this] { ResetStatistics(); });
+  connect(Result, &TResultPanel::InputsChanged, this, [this] { ShowProjectorReading(); });
+}
+
+QWidget* TAnalysisWindow::BuildTopBar() {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  BenchNotice = WrappingLabel(bar, "BenchNotice");
+  BenchNotice->setStyleSheet(
+      QStringLiteral("background: #ffe9a8; color: #5a3d00; padding: 2px 6px"));
+  BenchNotice->setText(
+      tr("Simulierte Messstrecke: keine Soundkarte, der Rechner rechnet den Schall aus."));
+  BenchNotice->setMaximumWidth(360);
+  row->addWidget(BenchNotice);
+
+  OpenButton = new QPushButton(tr("Aufnahme ö&ffnen…"), bar);
+  OpenButton->setObjectName(QStringLiteral("OpenButton"));
+  RecordButton = new QPushButton(tr("Roh&aufnahme speichern…"), bar);
+  RecordButton->setObjectName(QStringLiteral("RecordButton"));
+  RecordStatus = WrappingLabel(bar, "RecordStatus");
+  ExportButton = new QToolButton(bar);
+  ExportButton->setObjectName(QStringLiteral("ExportButton"));
+  ExportButton->setText(tr("E&xportieren"));
+  ExportButton->setPopupMode(QToolButton::InstantPopup);
+  auto* exports = new QMenu(ExportButton);
+  exports->addAction(tr("Reihe als CSV…"), this, [this] { ExportSeriesCsv(); });
+  exports->addAction(tr("Puffer mit Ankünften als CSV…"), this, [this] { ExportTraceCsv(); });
+  exports->addSeparator();
+  exports->addAction(tr("Zoom als PNG…"), this, [this] { ExportZoomPng(); });
+  exports->addAction(tr("Reihe als PNG…"), this, [this] { ExportSeriesPng(); });
+  exports->addAction(tr("Messfenster als PNG…"), this, [this] { ExportMeasurementPng(); });
+  ExportButton->setMenu(exports);
+  FileStatus = WrappingLabel(bar, "FileStatus");
+  ProjectorButton = new QPushButton(tr("&Projektor (F11)"), bar);
+  ProjectorButton->setObjectName(QStringLiteral("ProjectorButton"));
+  AudioButton = new QPushButton(tr("Audio&geräte…"), bar);
+  AudioButton->setObjectName(QStringLiteral("AudioButton"));
+  AudioButton->hide();
+
+  row->addWidget(OpenButton);
+  row->addWidget(RecordButton);
+  row->addWidget(RecordStatus, 2);
+  row->addWidget(ExportButton);
+  row->addWidget(FileStatus, 2);
+  row->addWidget(ProjectorButton);
+  row->addWidget(AudioButton);
+  bar->setFixedHeight(34);
+
+  connect(OpenButton, &QPushButton::clicked, this, [this] { OpenRecording(); });
+  connect(RecordButton, &QPushButton::clicked, this, [this] { ToggleRawRecording(); });
+  connect(ProjectorButton, &QPushButton::clicked, this, [this] { ShowProjector(); });
+  return bar;
+}
+
+QWidget* TAnalysisWindow::BuildMeasurementTab() {
+  auto* tab = new QWidget(this);
+  auto* row = new QHBoxLayout(tab);
+  row->setContentsMargins(4, 4, 4, 4);
+  Meters = new TLevelMeters(tab);
+  Meters->setObjectName(QStringLiteral("Meters"));
+  Meters->setFixedWidth(112);
+  row->addWidget(Meters);
+
+  Result = new TResultPanel(tab);
+  Result->setObjectName(QStringLiteral("Result"));
+  row->addWidget(Result, 4);
+
+  auto* advice = new QVBoxLayout;
+  Verdict = WrappingLabel(tab, "Verdict");
+  Warnings = WrappingLabel(tab, "Warnings");
+  Warnings->setStyleSheet(QStringLiteral("color: #8a4b00"));
+  advice->addWidget(Verdict);
+  advice->addWidget(Warnings);
+  advice->addStretch(1);
+  row->addLayout(advice, 3);
+
+  auto* zoom = new QVBoxLayout;
+  auto* header = new QHBoxLayout;
+  ZoomCaption = WrappingLabel(tab, "ZoomCaption");
+  PreviousClick = new QToolButton(tab);
+  PreviousClick->setArrowType(Qt::LeftArrow);
+  PreviousClick->setToolTip(tr("Voriger Klick"));
+  NextClick = new QToolButton(tab);
+  NextClick->setArrowType(Qt::RightArrow);
+  NextClick->setToolTip(tr("Nächster Klick"));
+  LiveButton = new QPushButton(tr("Zur &Live-Messung"), tab);
+  header->addWidget(ZoomCaption, 1);
+  header->addWidget(PreviousClick);
+  header->addWidget(NextClick);
+  header->addWidget(LiveButton);
+  zoom->addLayout(header);
+  Zoom = new TPaintBox(tab);
+  Zoom->setObjectName(QStringLiteral("Zoom"));
+  Zoom->setMinimumSize(320, 150);
+  Zoom->OnPaint = [this](QObject*) {
+    analysis::DrawZoom(Zoom->Canvas(), Zoom->width(), Zoom->height(), trace_);
+  };
+  zoom->addWidget(Zoom, 1);
+  row->addLayout(zoom, 6);
+
+  connect(PreviousClick, &QToolButton::clicked, this, [this] { StepClick(-1); });
+  connect(NextClick, &QToolButton::clicked, this, [this] { StepClick(1); });
+  connect(LiveButton, &QPushButton::clicked, this, [this] { ShowLive(); });
+  return tab;
+}
+
+void TAnalysisWindow::SetFileDialogs(std::unique_ptr<analysis::FileDialogs> dialogs) {
+  dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<analysis::FileDialogs>();
+}
+
+void TAnalysisWindow::SetMeasurementPicture(std::function<QImage()> picture) {
+  measurementPicture_ = std::move(picture);
+}
+
+void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open) {
+  AudioButton->disconnect();
+  AudioButton->setVisible(static_cast<bool>(open));
+  if (open) {
+    connect(AudioButton, &QPushButton::clicked, this, [this, open] { open(this); });
+  }
+}
+
+// ---- The live run ---------------------------------------------------------------------
+
+void TAnalysisWindow::RunStarted(int sampleRate, int device) {
+  running_ = true;
+  sampleRate_ = sampleRate;
+  live_.Start(sampleRate, device);
+  traceStale_ = true;
+  // A new run is what the window shows, whatever it showed before.
+  if (recording_) ShowLive();
+  ShowBenchNotice();
+  ScheduleRefresh();
+}
+
+void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
+  const int64_t frames = buffer != nullptr ? std::max(bytes, 0) / kBytesPerFrame : 0;
+  const auto* samples = static_cast<const int16_t*>(buffer);
+  live_.Feed(samples, frames);
+  if (rawRecording_) writer_.Write(samples, static_cast<size_t>(frames));
+  traceStale_ = true;
+  ScheduleRefresh();
+}
+
+void TAnalysisWindow::RunStopped() {
+  if (!running_) return;
+  running_ = false;
+  if (rawRecording_) StopRawRecording();
+  live_.ClearLevels();
+  ScheduleRefresh();
+}
+
+void TAnalysisWindow::ResetStatistics() {
+  live_.ResetStatistics();
+  RefreshNow();
+}
+
+void TAnalysisWindow::ScheduleRefresh() {
+  if (!refresh_.isActive()) refresh_.start();
+}
+
+void TAnalysisWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  RefreshNow();
+}
+
+// ---- Showing it -----------------------------------------------------------------------
+
+analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& summary) const {
+  analysis::ResultData data;
+  if (recording_) {
+    const analysis::RecordingAnalysis& found = recording_->analysis;
+    data.delay = found.delay;
+    data.accepted = found.accepted;
+    data.rejected = static_cast<int64_t>(found.clicks.size()) - found.accepted;
+    return data;
+  }
+  data.left = summary.left;
+  data.right = summary.right;
+  data.delay = summary.delay;
+  data.accepted = summary.accepted;
+  data.rejected = summary.rejected;
+  return data;
+}
+
+analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const {
+  analysis::PointTime time;
+  const analysis::ResultData data =
+      CurrentResult(recording_ ? measure::RunSummary() : live_.Summary());
+  const measure::Summary& s = kind == measure::PointKind::kLeftArrival    ? data.left
+                              : kind == measure::PointKind::kRightArrival ? data.right
+                                                                          : data.delay;
+  if (!s.valid) {
+    time.why = recording_ && kind != measure::PointKind::kDelay
+                   ? tr("Eine Aufnahme hat keine Ankunftszeiten, nur die Laufzeit L→R.")
+                   : tr("Es gibt noch keinen gültigen Messwert dieser Art.");
+    return time;
+  }
+  time.valid = true;
+  time.ms = s.mean;
+  return time;
+}
+
+void TAnalysisWindow::RefreshNow() {
+  refresh_.stop();
+  const measure::RunSummary summary = recording_ ? measure::RunSummary() : live_.Summary();
+  Result->Show(CurrentResult(summary));
+  ShowAdvice(summary);
+  ShowZoom();
+  const analysis::LevelTracker& levels = live_.Levels();
+  Meters->Show(levels.Channel(0), levels.Channel(1));
+  ShowRecordingStatus();
+  Series->ShowCurrent();
+  ShowProjectorReading();
+}
+
+void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
+  if (recording_) {
+    const auto& clicks = recording_->analysis.clicks;
+    const measure::DelayReading& r = clicks[click_].reading;
+    Verdict->setText(analysis::Texts::Verdict(r.verdict, r.left.state, r.right.state));
+    Warnings->setText(analysis::Texts::Warnings(recording_->analysis.warnings).join('\n'));
+    return;
+  }
+  if (!live_.HasBuffer()) {
+    Verdict->setText(running_ ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
+                              : tr("Drücken Sie im Messfenster auf Start."));
+  } else {
+    const measure::ClickReading& last = live_.Last();
+    Verdict->setText(analysis::Texts::Verdict(last.verdict, last.left.state, last.right.state));
+  }
+  Warnings->setText(analysis::Texts::Warnings(summary.warnings).join('\n'));
+}
+
+void TAnalysisWindow::ShowZoom() {
+  const bool file = recording_.has_value();
+  PreviousClick->setVisible(file);
+  NextClick->setVisible(file);
+  LiveButton->setVisible(file);
+  if (file) {
+    const auto& clicks = recording_->analysis.clicks;
+    const double seconds =
+        double(clicks[click_].position) / std::max(recording_->analysis.sampleRate, 1);
+    ZoomCaption->setText(tr("%1: Klick %2 von %3 bei %4 s")
+                             .arg(recording_->file)
+                             .arg(click_ + 1)
+                             .arg(clicks.size())
+                             .arg(analysis::ShowNumber(seconds, 3)));
+    PreviousClick->setEnabled(click_ > 0);
+    NextClick->setEnabled(click_ + 1 < static_cast<int>(clicks.size()));
+  } else {
+    ZoomCaption->setText(tr("Letzter Puffer, Zeit nach dem Klick"));
+    if (traceStale_) trace_ = live_.LastTrace();
+    traceStale_ = false;
+  }
+  Zoom->Repaint();
+}
+
+void TAnalysisWindow::ShowProjectorReading() {
+  if (!Projector || !Projector->isVisible()) return;
+  const analysis::ResultData& data = Result->Shown();
+  const QString count = tr("Klicks: %1").arg(data.delay.n);
+  const QString source = recording_ ? recording_->file : QString();
+  const QString detail = source.isEmpty() ? count : source + QStringLiteral(" · ") + count;
+  const QString speed = Result->SpeedText();
+  if (!speed.isEmpty()) {
+    Projector->SetReading(tr("Schallgeschwindigkeit"), speed, detail);
+  } else if (data.delay.valid) {
+    Projector->SetReading(tr("Laufzeit L→R"), Result->DelayText(), detail);
+  } else {
+    Projector->SetReading(tr("Noch kein Messwert"), QStringLiteral("–"), QString());
+  }
+}
+
+void TAnalysisWindow::ShowProjector() {
+  Projector->showFullScreen();
+  Projector->raise();
+  Projector->activateWindow();
+  ShowProjectorReading();
+}
+
+void TAnalysisWindow::ShowBenchNotice() {
+  const bool bench = OnTheBench();
+  BenchNotice->setVisible(bench);
+  setWindowTitle(bench ? tr("Zerdak – Auswertung (simulierte Messstrecke)")
+                       : tr("Zerdak – Auswertung"));
+}

@@ -1,0 +1,173 @@
+// The analysis window ("Auswertung"): beside the measurement window it shows
+// what the measurement engine makes of every recorded buffer (the result, the
+// verdict and what to do about it, a zoom on the arrivals, the levels), the
+// distance series, a projector view, the export of tables and pictures, the
+// analysis of a recording from a file and the raw recording of a measurement.
+//
+// The measurement window knows nothing of it: the program hands it every
+// recorded buffer after the measurement window's own handler (BufferRecorded),
+// and tells it when a run starts and stops. A buffer costs the engine's few
+// microseconds here; everything that draws runs at most every 100 ms from a
+// timer, and only while the window (or the projector view) is shown.
+//
+// Everything here runs on the GUI thread.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/analysis/ClickTrace.h"
+#include "app/analysis/LiveRun.h"
+#include "app/analysis/RecordingClicks.h"
+#include "app/analysis/ResultPanel.h"
+#include "app/analysis/SeriesPanel.h"
+#include "platform/soundfile/RecordingWriter.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TLevelMeters;
+class TPaintBox;
+class TProjectorView;
+class TSeriesPanel;
+
+namespace analysis {
+class FileDialogs;
+}
+
+class TAnalysisWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TAnalysisWindow(QWidget* parent = nullptr);
+  ~TAnalysisWindow() override;
+
+  // ---- Fed by the measurement window ------------------------------------------------
+  // A new run (Start) records at `sampleRate` from input device `device`.
+  void RunStarted(int sampleRate, int device);
+  // Every recorded buffer (interleaved 16-bit stereo), after the measurement
+  // window has plotted it.
+  void BufferRecorded(const void* buffer, int32_t bytes);
+  // The run ended (Pause, the window closed, the device stopped).
+  void RunStopped();
+  bool Running() const { return running_; }
+
+  // ---- What the program provides ----------------------------------------------------
+  // The file dialogs (the system's by default).
+  void SetFileDialogs(std::unique_ptr<analysis::FileDialogs> dialogs);
+  // A picture of the measurement window, for the export.
+  void SetMeasurementPicture(std::function<QImage()> picture);
+  // The device settings dialog; its button shows only once this is set.
+  void SetAudioSettings(std::function<void(QWidget* parent)> open);
+
+  // ---- Actions, as the buttons and keys run them ------------------------------------
+  // Draws everything now instead of at the next tick of the refresh timer.
+  void RefreshNow();
+  void ShowProjector();
+  void ResetStatistics();
+  // Asks for a recording and analyses it on a worker thread; the result shows
+  // when the analysis is done (AnalysisDone).
+  void OpenRecording();
+  void OpenRecordingFile(const QString& path);
+  void ShowLive();
+  void StepClick(int step);
+  // Starts the raw recording into a file asked for, or ends it.
+  void ToggleRawRecording();
+  bool StartRawRecording(const QString& path);
+  void StopRawRecording();
+  // Exports; each asks for a file name and says beside the export button what
+  // it wrote or why it could not.
+  void ExportSeriesCsv();
+  void ExportTraceCsv();
+  void ExportZoomPng();
+  void ExportSeriesPng();
+  void ExportMeasurementPng();
+
+  // ---- The controls -----------------------------------------------------------------
+  QLabel* BenchNotice = nullptr;
+  QPushButton* OpenButton = nullptr;
+  QPushButton* RecordButton = nullptr;
+  QLabel* RecordStatus = nullptr;
+  QToolButton* ExportButton = nullptr;
+  QLabel* FileStatus = nullptr;  // what was opened or saved, or why not
+  QPushButton* ProjectorButton = nullptr;
+  QPushButton* AudioButton = nullptr;
+  QTabWidget* Tabs = nullptr;
+  TLevelMeters* Meters = nullptr;
+  TResultPanel* Result = nullptr;
+  QLabel* Verdict = nullptr;
+  QLabel* Warnings = nullptr;
+  QLabel* ZoomCaption = nullptr;
+  QToolButton* PreviousClick = nullptr;
+  QToolButton* NextClick = nullptr;
+  QPushButton* LiveButton = nullptr;
+  TPaintBox* Zoom = nullptr;
+  TSeriesPanel* Series = nullptr;
+  TProjectorView* Projector = nullptr;
+
+  // What the window shows.
+  const analysis::LiveRun& Live() const { return live_; }
+  bool ShowingRecording() const { return recording_.has_value(); }
+  const analysis::RecordingAnalysis* Recording() const;
+  bool LoadingRecording() const { return loader_.joinable(); }
+  int CurrentClick() const { return click_; }
+  const analysis::ClickTrace& Trace() const { return trace_; }
+
+ signals:
+  // A recording asked for has been analysed (or refused); `message` says which.
+  void AnalysisDone(const QString& message);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  QWidget* BuildTopBar();
+  QWidget* BuildMeasurementTab();
+  void ScheduleRefresh();
+  void ShowAdvice(const measure::RunSummary& summary);
+  void ShowZoom();
+  void ShowRecordingStatus();
+  void ShowProjectorReading();
+  void ShowBenchNotice();
+  analysis::ResultData CurrentResult(const measure::RunSummary& summary) const;
+  analysis::PointTime CurrentTime(measure::PointKind kind) const;
+  // The file to write (empty when cancelled), from the dialog with the last folder.
+  QString ChooseSaveFile(const QString& caption, const QString& name, const QString& filter);
+  void ReportExport(bool ok, const QString& path, const QString& error);
+  bool WriteText(const QString& path, const std::string& text, QString* error);
+  bool WritePicture(const QString& path, const QImage& picture, QString* error);
+
+  analysis::LiveRun live_;
+  bool running_ = false;
+  bool traceStale_ = true;  // a buffer came since the trace was taken
+  analysis::ClickTrace trace_;
+  QTimer refresh_;
+
+  // The recording shown instead of the live run: its samples (for the zoom on
+  // each click) and what was found in them; or why it could not be used.
+  struct Loaded {
+    QString file;
+    QString error;
+    std::shared_ptr<const soundfile::Recording> samples;
+    analysis::RecordingAnalysis analysis;
+  };
+  void TakeRecording(std::shared_ptr<Loaded> loaded);
+  std::optional<Loaded> recording_;
+  int click_ = 0;
+  std::thread loader_;
+
+  soundfile::RecordingWriter writer_;
+  bool rawRecording_ = false;
+  QString rawPath_;
+  int sampleRate_ = 44100;
+
+  std::unique_ptr<analysis::FileDialogs> dialogs_;
+  std::function<QImage()> measurementPicture_;
+};

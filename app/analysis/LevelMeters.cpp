@@ -1,0 +1,96 @@
+#include "app/analysis/LevelMeters.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <string>
+
+#include "app/analysis/Chart.h"
+#include "scale/skala.h"
+
+namespace {
+
+class MeterTexts {
+  Q_DECLARE_TR_FUNCTIONS(MeterTexts)
+};
+
+constexpr int kScaleWidth = 46;
+constexpr int kBarWidth = 22;
+constexpr int kBarGap = 8;
+constexpr int kLampHeight = 12;
+constexpr int kTop = 4;
+constexpr int kNameHeight = 16;
+constexpr TColor kLowColour = RGB(0, 170, 0);
+constexpr TColor kHighColour = RGB(230, 160, 0);
+constexpr TColor kClipColour = RGB(230, 0, 0);
+constexpr TColor kOffColour = RGB(215, 215, 215);
+
+}  // namespace
+
+TLevelMeters::TLevelMeters(QWidget* parent) : TPaintBox(parent) {
+  setMinimumSize(kScaleWidth + 2 * (kBarWidth + kBarGap) + 4, 120);
+  OnPaint = [this](QObject*) { Draw(); };
+}
+
+void TLevelMeters::Show(const analysis::MeterReading& left, const analysis::MeterReading& right) {
+  shown_ = {left, right};
+  Repaint();
+}
+
+void TLevelMeters::Draw() {
+  TCanvas& canvas = Canvas();
+  const int barTop = kTop + kLampHeight + 4;
+  const int barBottom = height() - kNameHeight - 1;
+  if (barBottom <= barTop) return;
+  const auto rowOf = [&](double db) {
+    const double share = (std::clamp(db, kFloorDb, 0.0) - kFloorDb) / -kFloorDb;
+    return barBottom - static_cast<int>(share * (barBottom - barTop));
+  };
+
+  Tscale scale;
+  scale.Canvas = &canvas;
+  scale.Orientation = 3;
+  scale.Visible = true;
+  scale.TitleGap = 22;
+  scale.ValueMin = kFloorDb;
+  scale.ValueMax = 0.0;
+  scale.Title = MeterTexts::tr("Pegel in dB").toStdString();
+  scale.Area = TRect{0, barTop, kScaleWidth, barBottom + 1};
+  scale.Draw();
+
+  const char* names[2] = {"L", "R"};
+  const TColor nameColours[2] = {analysis::kLeftColour, analysis::kRightColour};
+  for (int c = 0; c < 2; ++c) {
+    const analysis::MeterReading& r = shown_[c];
+    const int left = kScaleWidth + kBarGap + c * (kBarWidth + kBarGap);
+    const int right = left + kBarWidth;
+    canvas.Pen.Color = clBlack;
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    canvas.Brush.Color = r.clipped ? kClipColour : kOffColour;
+    canvas.Rectangle(left, kTop, right, kTop + kLampHeight);
+
+    canvas.Brush.Color = analysis::kPlotBackground;
+    canvas.Rectangle(left, barTop, right, barBottom + 1);
+    const double db = analysis::ToDecibels(r.peak);
+    const int level = rowOf(db);
+    const int headroom = rowOf(kHeadroomDb);
+    if (level < barBottom) {
+      canvas.Pen.Color = canvas.Brush.Color = kLowColour;
+      canvas.Rectangle(left + 1, std::max(level, headroom), right - 1, barBottom);
+      if (level < headroom) {
+        canvas.Pen.Color = canvas.Brush.Color = kHighColour;
+        canvas.Rectangle(left + 1, level, right - 1, headroom);
+      }
+    }
+    const int held = rowOf(analysis::ToDecibels(r.held));
+    if (held < barBottom) {
+      canvas.Pen.Color = canvas.Brush.Color = clBlack;
+      canvas.Rectangle(left + 1, held, right - 1, held + 2);
+    }
+    canvas.Font.Color = nameColours[c];
+    canvas.Font.Bold = true;
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.TextOut(left + (kBarWidth - canvas.TextWidth(names[c])) / 2, barBottom + 3, names[c]);
+    canvas.Font.Bold = false;
+    canvas.Font.Color = clBlack;
+  }
+}

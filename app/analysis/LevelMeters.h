@@ -1,0 +1,31 @@
+// The level meters of both input channels: a bar per channel in dB of full
+// scale (-60 to 0) with a scale beside them, a line for the held peak, and a
+// clipping mark above each bar that lights red while a sample reached full
+// scale in the last seconds.
+//
+// GUI thread.
+#pragma once
+
+#include <array>
+
+#include "app/analysis/Levels.h"
+#include "platform/PaintBox.h"
+
+class TLevelMeters : public TPaintBox {
+  Q_OBJECT
+ public:
+  explicit TLevelMeters(QWidget* parent = nullptr);
+
+  // Shows the readings (left, right) at once.
+  void Show(const analysis::MeterReading& left, const analysis::MeterReading& right);
+  const std::array<analysis::MeterReading, 2>& Shown() const { return shown_; }
+
+  static constexpr double kFloorDb = -60.0;
+  // The bar turns from green to yellow here: the usual headroom.
+  static constexpr double kHeadroomDb = -6.0;
+
+ private:
+  void Draw();
+
+  std::array<analysis::MeterReading, 2> shown_{};
+};

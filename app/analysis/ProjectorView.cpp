@@ -1,0 +1,91 @@
+#include "app/analysis/ProjectorView.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+class ProjectorTexts {
+  Q_DECLARE_TR_FUNCTIONS(ProjectorTexts)
+};
+
+void SetPixelSize(QLabel* label, int pixels, bool bold) {
+  QFont font = label->font();
+  font.setPixelSize(std::max(pixels, 8));
+  font.setBold(bold);
+  label->setFont(font);
+}
+
+}  // namespace
+
+TProjectorView::TProjectorView(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("ProjectorView"));
+  setWindowTitle(ProjectorTexts::tr("Zerdak – Projektor"));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, Qt::black);
+  colours.setColor(QPalette::WindowText, Qt::white);
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);  // it fills the screen
+  Caption = new QLabel(this);
+  Value = new QLabel(this);
+  Detail = new QLabel(this);
+  for (QLabel* label : {Caption, Value, Detail}) {
+    label->setAlignment(Qt::AlignCenter);
+    label->setPalette(colours);
+  }
+  Detail->setWordWrap(true);
+  layout->addStretch(1);
+  layout->addWidget(Caption);
+  layout->addWidget(Value, 4);
+  layout->addWidget(Detail);
+  layout->addStretch(1);
+}
+
+void TProjectorView::SetReading(const QString& caption, const QString& value,
+                                const QString& detail) {
+  Caption->setText(caption);
+  Detail->setText(detail);
+  if (Value->text() != value) {
+    Value->setText(value);
+    FitValue();
+  }
+}
+
+void TProjectorView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TProjectorView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitValue();
+}
+
+void TProjectorView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  emit Left();
+}
+
+void TProjectorView::FitValue() {
+  const int lines = height() / 14;
+  SetPixelSize(Caption, lines, false);
+  SetPixelSize(Detail, lines * 2 / 3, false);
+  // Measured at 100 pixels, the text's width grows in proportion to the size.
+  QFont probe = Value->font();
+  probe.setPixelSize(100);
+  probe.setBold(true);
+  const int widthAt100 = std::max(1, QFontMetrics(probe).horizontalAdvance(Value->text()));
+  const int byWidth = width() * 92 / widthAt100;
+  SetPixelSize(Value, std::min(byWidth, height() * 2 / 5), true);
+}

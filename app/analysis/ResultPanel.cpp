@@ -1,0 +1,167 @@
+#include "app/analysis/ResultPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/analysis/NumberField.h"
+#include "app/analysis/Texts.h"
+#include "app/analysis/UserNumber.h"
+
+namespace {
+
+using analysis::ShowNumber;
+using analysis::ShowWithUncertainty;
+
+// Sensible inputs: microphones up to 20 m apart, a distance known to 1 m at
+// worst, air from -30 to 50 °C.
+constexpr analysis::NumberRange kDistanceRange{-20.0, 20.0, 0.45};
+constexpr analysis::NumberRange kUncertaintyRange{0.0, 1.0, 0.002};
+constexpr analysis::NumberRange kTemperatureRange{-30.0, 50.0, 21.5};
+constexpr int kMsDecimals = 4;  // shown while there is no spread to size them by
+
+QLabel* Bold(QLabel* label) {
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(3);
+  Arrivals = new QLabel(this);
+  Delay = Bold(new QLabel(this));
+  layout->addWidget(Arrivals);
+  layout->addWidget(Delay);
+
+  auto* inputs = new QGridLayout;
+  inputs->setHorizontalSpacing(6);
+  inputs->setVerticalSpacing(2);
+  Distance = new TNumberField(kDistanceRange, QStringLiteral("m"), this);
+  DistanceUncertainty = new TNumberField(kUncertaintyRange, QStringLiteral("m"), this);
+  Temperature = new TNumberField(kTemperatureRange, QStringLiteral("°C"), this);
+  Distance->setObjectName(QStringLiteral("Distance"));
+  DistanceUncertainty->setObjectName(QStringLiteral("DistanceUncertainty"));
+  Temperature->setObjectName(QStringLiteral("Temperature"));
+  const struct {
+    QString caption;
+    TNumberField* field;
+  } rows[] = {
+      {tr("Δd (rechts − links):"), Distance},
+      {tr("Unsicherheit von Δd:"), DistanceUncertainty},
+      {tr("Lufttemperatur:"), Temperature},
+  };
+  int row = 0;
+  for (const auto& r : rows) {
+    auto* caption = new QLabel(r.caption, this);
+    caption->setBuddy(r.field->Edit);
+    inputs->addWidget(caption, row, 0);
+    inputs->addWidget(r.field, row, 1);
+    connect(r.field, &TNumberField::Changed, this, [this] {
+      ShowSpeed();
+      emit InputsChanged();
+    });
+    ++row;
+  }
+  inputs->setColumnStretch(1, 1);
+  layout->addLayout(inputs);
+
+  Speed = Bold(new QLabel(this));
+  Expected = new QLabel(this);
+  Expected->setWordWrap(true);
+  layout->addWidget(Speed);
+  layout->addWidget(Expected);
+  Distance->Edit->setPlaceholderText(ShowNumber(kDistanceRange.example, 2));
+  DistanceUncertainty->SetValue(measure::kDefaultDistanceUncertainty, 3);
+  Temperature->SetValue(20.0, 1);
+  ResetButton = new QPushButton(tr("Statistik &zurücksetzen"), this);
+  ResetButton->setObjectName(QStringLiteral("ResetButton"));
+  layout->addWidget(ResetButton, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+  connect(ResetButton, &QPushButton::clicked, this, &TResultPanel::ResetClicked);
+  Show(analysis::ResultData());
+}
+
+void TResultPanel::Show(const analysis::ResultData& data) {
+  data_ = data;
+  if (data.left.valid || data.right.valid) {
+    Arrivals->setText(
+        tr("Ankunft nach dem Klick: links %1, rechts %2")
+            .arg(data.left.valid ? ShowNumber(data.left.mean, kMsDecimals) + QStringLiteral(" ms")
+                                 : QStringLiteral("–"),
+                 data.right.valid ? ShowNumber(data.right.mean, kMsDecimals) + QStringLiteral(" ms")
+                                  : QStringLiteral("–")));
+  } else {
+    Arrivals->setText(tr("Ankunft nach dem Klick: noch keine"));
+  }
+  if (data.delay.valid) {
+    Delay->setText(tr("Laufzeit L→R: %1 (n = %2, verworfen: %3)")
+                       .arg(DelayText())
+                       .arg(data.delay.n)
+                       .arg(data.rejected));
+  } else {
+    Delay->setText(tr("Laufzeit L→R: noch kein gültiger Klick (verworfen: %1)").arg(data.rejected));
+  }
+  ShowSpeed();
+}
+
+QString TResultPanel::DelayText() const {
+  if (!data_.delay.valid) return QString();
+  return ShowWithUncertainty(data_.delay.mean, data_.delay.spread ? data_.delay.sem : 0.0,
+                             QStringLiteral("ms"), kMsDecimals);
+}
+
+QString TResultPanel::SpeedText() const {
+  const analysis::SpeedResult r = SpeedNow();
+  if (!r.speed.valid) return QString();
+  return ShowWithUncertainty(r.speed.value, r.speed.uncertainty, QStringLiteral("m/s"), 1);
+}
+
+analysis::SpeedResult TResultPanel::SpeedNow() const {
+  analysis::SpeedResult r;
+  r.inputsRefused = Distance->Refused() || DistanceUncertainty->Refused() || Temperature->Refused();
+  const std::optional<double> distance = Distance->Value();
+  r.distanceSet = distance.has_value();
+  const std::optional<double> temperature = Temperature->Value();
+  r.temperatureSet = temperature.has_value();
+  r.temperature = temperature.value_or(0.0);
+  if (r.distanceSet && data_.delay.valid && !r.inputsRefused) {
+    r.speed = measure::SpeedFromDelay(
+        *distance, data_.delay.mean, data_.delay.spread ? data_.delay.sem : 0.0,
+        DistanceUncertainty->Value().value_or(measure::kDefaultDistanceUncertainty));
+  }
+  if (r.temperatureSet) r.expected = measure::Compare(r.speed, r.temperature);
+  return r;
+}
+
+void TResultPanel::ShowSpeed() {
+  const analysis::SpeedResult r = SpeedNow();
+  if (r.inputsRefused) {
+    Speed->setText(tr("Schallgeschwindigkeit: bitte die Eingaben oben berichtigen."));
+  } else if (!r.distanceSet) {
+    Speed->setText(tr("Schallgeschwindigkeit: Δd eingeben."));
+  } else if (!data_.delay.valid) {
+    Speed->setText(tr("Schallgeschwindigkeit: noch keine gültige Laufzeit."));
+  } else if (!r.speed.valid) {
+    Speed->setText(analysis::Texts::Speed(r.speed.status));
+  } else {
+    Speed->setText(tr("Schallgeschwindigkeit c = %1").arg(SpeedText()));
+  }
+  if (!r.temperatureSet || !r.expected.valid) {
+    Expected->setText(QString());
+  } else if (r.speed.valid) {
+    Expected->setText(tr("Erwartet bei %1 °C: %2 m/s; Abweichung %3 %")
+                          .arg(ShowNumber(r.temperature, 1), ShowNumber(r.expected.expected, 1),
+                               (r.expected.deviationPercent > 0 ? QStringLiteral("+") : QString()) +
+                                   ShowNumber(r.expected.deviationPercent, 2)));
+  } else {
+    Expected->setText(tr("Erwartet bei %1 °C: %2 m/s")
+                          .arg(ShowNumber(r.temperature, 1), ShowNumber(r.expected.expected, 1)));
+  }
+}

@@ -1,0 +1,72 @@
+// The result of a run or of a recording: the arrival times, the L->R delay with
+// its standard error, the inputs for the distance difference, its uncertainty
+// and the air temperature, the speed of sound with its uncertainty, the value
+// expected at the temperature and the deviation from it, and the button that
+// resets the statistics.
+//
+// GUI thread.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+#include "measure/Measure.h"
+
+class QLabel;
+class QPushButton;
+class TNumberField;
+
+namespace analysis {
+
+// What the panel shows, from the live run or from a recording.
+struct ResultData {
+  measure::Summary left, right;  // arrival times after the click, ms (live runs only)
+  measure::Summary delay;        // L->R, ms
+  int64_t accepted = 0;
+  int64_t rejected = 0;
+};
+
+// The speed of sound from a result and the inputs, and how it compares.
+struct SpeedResult {
+  bool distanceSet = false;  // a distance difference is typed and accepted
+  bool inputsRefused = false;
+  measure::Speed speed;
+  measure::Expectation expected;
+  bool temperatureSet = false;
+  double temperature = 0;
+};
+
+}  // namespace analysis
+
+class TResultPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TResultPanel(QWidget* parent = nullptr);
+
+  QLabel* Arrivals = nullptr;
+  QLabel* Delay = nullptr;
+  TNumberField* Distance = nullptr;             // Δd: right microphone's distance minus the left's
+  TNumberField* DistanceUncertainty = nullptr;  // u(Δd)
+  TNumberField* Temperature = nullptr;
+  QLabel* Speed = nullptr;
+  QLabel* Expected = nullptr;
+  QPushButton* ResetButton = nullptr;
+
+  void Show(const analysis::ResultData& data);
+  const analysis::ResultData& Shown() const { return data_; }
+  // The speed of sound from the result shown and the inputs.
+  analysis::SpeedResult SpeedNow() const;
+  // "1,45696 ± 0,00001 ms" for the delay shown, empty without one.
+  QString DelayText() const;
+  QString SpeedText() const;
+
+ signals:
+  void InputsChanged();
+  void ResetClicked();
+
+ private:
+  void ShowSpeed();
+
+  analysis::ResultData data_;
+};

@@ -1,0 +1,76 @@
+// The distance series: the distance and the kind of the next point, the button
+// that adds the current reading, a table of the points with their residuals,
+// removing a point and clearing, the fit (c ± u(c), t0 ± u(t0), R², the point far
+// off the line) and the plot of the points with the fitted line.
+//
+// GUI thread.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "measure/Series.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TNumberField;
+class TPaintBox;
+
+namespace analysis {
+
+// The time a new point gets: the current reading's mean for a kind of point,
+// or why there is none.
+struct PointTime {
+  bool valid = false;
+  double ms = 0;
+  QString why;  // when not valid
+};
+
+}  // namespace analysis
+
+class TSeriesPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TSeriesPanel(QWidget* parent = nullptr);
+
+  TNumberField* Distance = nullptr;
+  QComboBox* Kind = nullptr;  // the data of each entry is a measure::PointKind
+  QPushButton* AddButton = nullptr;
+  QPushButton* RemoveButton = nullptr;
+  QPushButton* ClearButton = nullptr;
+  QLabel* Message = nullptr;  // why the last Add added nothing
+  QLabel* Current = nullptr;  // the reading that Add would take
+  QTableWidget* Table = nullptr;
+  QLabel* FitText = nullptr;
+  TPaintBox* Plot = nullptr;
+
+  // Where Add takes the time of a new point from.
+  void SetReadingSource(std::function<analysis::PointTime(measure::PointKind)> source);
+  // Shows what Add would take now.
+  void ShowCurrent();
+
+  const std::vector<measure::SeriesPoint>& Points() const { return points_; }
+  const measure::SeriesFit& Fit() const { return fit_; }
+  measure::PointKind SelectedKind() const;
+
+  // The buttons' actions.
+  void AddPoint();
+  void RemoveSelected();
+  void Clear();
+
+ signals:
+  void SeriesChanged();
+
+ private:
+  void Update();
+  void FillTable();
+  void ShowFit();
+
+  std::function<analysis::PointTime(measure::PointKind)> source_;
+  std::vector<measure::SeriesPoint> points_;
+  measure::SeriesFit fit_;
+};

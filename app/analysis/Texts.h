@@ -1,0 +1,35 @@
+// What the analysis window says about a reading, a fit or a speed: German
+// sentences (the source texts of Qt's translation) that say what happened and
+// what to do about it.
+//
+// GUI thread (translations are looked up).
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "measure/Measure.h"
+#include "platform/soundfile/SoundFile.h"
+
+namespace analysis {
+
+class Texts {
+  Q_DECLARE_TR_FUNCTIONS(Texts)
+
+ public:
+  // The verdict on one click, naming the channel that failed.
+  static QString Verdict(measure::Verdict verdict, measure::ChannelState left,
+                         measure::ChannelState right);
+  // One sentence per warning bit set.
+  static QStringList Warnings(uint32_t warnings);
+  static QString Fit(measure::FitStatus status);
+  static QString Speed(measure::SpeedStatus status);
+  // The kind of a series point, as its table column shows it.
+  static QString Kind(measure::PointKind kind);
+  // Why the recording `file` (its name) cannot be analysed.
+  static QString ReadError(soundfile::ReadError error, const QString& file);
+};
+
+}  // namespace analysis

@@ -1,0 +1,86 @@
+#include "app/analysis/UserNumber.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Numbers.h"
+
+namespace analysis {
+
+namespace {
+
+class NumberTexts {
+  Q_DECLARE_TR_FUNCTIONS(NumberTexts)
+};
+
+// The range's ends as a person reads them: as few decimals as they need.
+QString ShowEnd(double value) {
+  for (int decimals = 0; decimals < 6; ++decimals) {
+    if (std::fabs(std::round(value * std::pow(10.0, decimals)) - value * std::pow(10.0, decimals)) <
+        1e-9) {
+      return ShowNumber(value, decimals);
+    }
+  }
+  return ShowNumber(value, 6);
+}
+
+}  // namespace
+
+UserNumber ReadUserNumber(const QString& text, const NumberRange& range) {
+  UserNumber result;
+  QString plain = text.trimmed();
+  if (plain.isEmpty()) return result;
+  result.status = NumberStatus::kNotANumber;
+  plain.replace(QChar(0x2212), QLatin1Char('-'));  // the typographic minus
+  if (plain.count(QLatin1Char(',')) + plain.count(QLatin1Char('.')) > 1) return result;
+  plain.replace(QLatin1Char(','), QLatin1Char('.'));
+  // Only ASCII reaches the parser, so that no other digit or sign slips through.
+  for (const QChar c : plain) {
+    if (c.unicode() > 0x7F) return result;
+  }
+  double value = 0;
+  if (!numbers::ParseNumber(plain.toStdString(), &value)) return result;
+  result.value = value;
+  result.status =
+      value >= range.min && value <= range.max ? NumberStatus::kOk : NumberStatus::kOutOfRange;
+  return result;
+}
+
+QString RefusalText(const UserNumber& number, const NumberRange& range, const QString& unit) {
+  switch (number.status) {
+    case NumberStatus::kNotANumber:
+      return NumberTexts::tr("Das ist keine Zahl. Bitte eine Zahl wie %1 eingeben.")
+          .arg(ShowEnd(range.example));
+    case NumberStatus::kOutOfRange:
+      return NumberTexts::tr("Bitte einen Wert von %1 bis %2 %3 eingeben.")
+          .arg(ShowEnd(range.min), ShowEnd(range.max), unit);
+    case NumberStatus::kEmpty:
+    case NumberStatus::kOk:
+      break;
+  }
+  return QString();
+}
+
+QString ShowNumber(double value, int decimals) {
+  const QLocale locale;
+  const double scale = std::pow(10.0, decimals);
+  if (std::isfinite(value) && std::round(std::fabs(value) * scale) == 0) value = 0.0;
+  return locale.toString(value, 'f', decimals);
+}
+
+int DecimalsFor(double uncertainty, int fallback) {
+  if (!(uncertainty > 0) || !std::isfinite(uncertainty)) return fallback;
+  const int decade = static_cast<int>(std::floor(std::log10(uncertainty)));
+  return std::clamp(1 - decade, 0, 9);
+}
+
+QString ShowWithUncertainty(double value, double uncertainty, const QString& unit,
+                            int fallbackDecimals) {
+  const int decimals = DecimalsFor(uncertainty, fallbackDecimals);
+  return QStringLiteral("%1 ± %2 %3")
+      .arg(ShowNumber(value, decimals), ShowNumber(uncertainty, decimals), unit);
+}
+
+}  // namespace analysis

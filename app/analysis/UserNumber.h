@@ -1,0 +1,52 @@
+// Numbers a person types into the analysis window and numbers shown to them:
+// typed with "," or "." as the decimal point, shown with the locale's.
+//
+// GUI thread (QLocale's default is read).
+#pragma once
+
+#include <QString>
+
+namespace analysis {
+
+// The values a field accepts, both ends included.
+struct NumberRange {
+  double min = 0;
+  double max = 0;
+  double example = 0;  // a typical value, shown when a text is refused
+};
+
+enum class NumberStatus {
+  kEmpty,       // nothing typed (spaces only)
+  kOk,          // a finite number within the range
+  kNotANumber,  // anything else that is not a plain decimal number
+  kOutOfRange,  // a number outside the range
+};
+
+struct UserNumber {
+  NumberStatus status = NumberStatus::kEmpty;
+  double value = 0;  // only with kOk
+};
+
+// Reads `text` as one decimal number: spaces around it are ignored, the decimal
+// point may be "," or "." (one of them, once), the minus may be "-" or "−", an
+// exponent ("1e-3") is allowed. Digit groups ("1.000,5"), units, "inf" and "nan"
+// are not numbers.
+UserNumber ReadUserNumber(const QString& text, const NumberRange& range);
+
+// The sentence shown beside a field whose text was refused: what is wrong and an
+// example of what is accepted. Empty for kEmpty and kOk.
+QString RefusalText(const UserNumber& number, const NumberRange& range, const QString& unit);
+
+// `value` with `decimals` decimals and the locale's decimal point; a value that
+// rounds to zero has no minus sign.
+QString ShowNumber(double value, int decimals);
+
+// Decimals that show an uncertainty with two significant digits (0 to 9);
+// `fallback` when it is not a positive finite number.
+int DecimalsFor(double uncertainty, int fallback);
+
+// "value ± uncertainty unit", both with the decimals of the uncertainty.
+QString ShowWithUncertainty(double value, double uncertainty, const QString& unit,
+                            int fallbackDecimals);
+
+}  // namespace analysis

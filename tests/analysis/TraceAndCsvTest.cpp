@@ -1,0 +1,195 @@
+// The stretch around a click that the zoom shows and the export writes, the CSV
+// of the series and of a buffer read back, and the amplitude axis of the zoom.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/analysis/ClickTrace.h"
+#include "app/analysis/Csv.h"
+#include "app/analysis/Plots.h"
+#include "measure/Series.h"
+#include "platform/Numbers.h"
+#include "tests/support/GermanLocale.h"
+
+namespace analysis {
+namespace {
+
+constexpr double kRate = 44100;
+constexpr double kPerMs = kRate / 1000;
+
+ClickTrace TraceOf(int frames, double left, double right) {
+  ClickTrace t;
+  t.left.assign(size_t(frames), 0.0f);
+  t.right.assign(size_t(frames), 0.0f);
+  t.sampleRate = kRate;
+  t.leftArrival = left;
+  t.rightArrival = right;
+  return t;
+}
+
+// ---- The zoom's focus -----------------------------------------------------------------
+
+struct FocusCase {
+  const char* name;
+  double left, right, fallback;
+  double begin, end;  // expected, frames
+};
+
+class Focus : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(Focus, ShowsTheArrivalsWithAMillisecondBeforeAndTwoAfter) {
+  const FocusCase& c = GetParam();
+  ClickTrace t = TraceOf(4096, c.left, c.right);
+  FocusOnArrivals(t, c.fallback);
+  EXPECT_NEAR(t.focusBegin, c.begin, 1e-9);
+  EXPECT_NEAR(t.focusEnd, c.end, 1e-9);
+}
+
+const FocusCase kFocus[] = {
+    {"BothArrivals", 300, 500, 0, 300 - kPerMs, 500 + 2 * kPerMs},
+    {"RightBeforeLeft", 500, 300, 0, 300 - kPerMs, 500 + 2 * kPerMs},
+    {"OneArrivalIsThreeMsWide", 300, NAN, 0, 300 - kPerMs, 300 + 2 * kPerMs},
+    {"AtTheStartShiftedIn", 10, 20, 0, 0, 20 + 2 * kPerMs + (kPerMs - 10)},
+    {"AtTheEndShiftedIn", 4090, NAN, 0, 4096 - 3 * kPerMs, 4096},
+    {"NoArrivalAroundTheFallback", NAN, NAN, 1000, 1000 - kPerMs, 1000 + 2 * kPerMs},
+    {"NothingAtAllAtTheStart", NAN, NAN, NAN, 0, 3 * kPerMs},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Focus, testing::ValuesIn(kFocus),
+                         [](const testing::TestParamInfo<FocusCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Focus, ATraceShorterThanTheWindowIsShownWhole) {
+  ClickTrace t = TraceOf(50, 20, 30);
+  FocusOnArrivals(t, 0);
+  EXPECT_EQ(t.focusBegin, 0);
+  EXPECT_EQ(t.focusEnd, 50);
+  ClickTrace empty = TraceOf(0, NAN, NAN);
+  FocusOnArrivals(empty, 0);
+  EXPECT_EQ(empty.focusBegin, 0);
+  EXPECT_EQ(empty.focusEnd, 0);
+}
+
+TEST(BufferTrace, TakesBothChannelsAndOnlyTheAcceptedArrivals) {
+  std::vector<int16_t> samples(2 * 100, 0);
+  samples[2 * 10] = 16384;
+  samples[2 * 10 + 1] = -32768;
+  measure::ClickReading reading;
+  reading.left.valid = true;
+  reading.left.arrivalFrames = 10.25;
+  reading.right.valid = false;  // the right channel clipped: timed, but not accepted
+  reading.right.arrivalFrames = 11;
+  reading.right.state = measure::ChannelState::kClipped;
+  const ClickTrace t = TraceOfBuffer(samples.data(), 100, kRate, reading);
+  ASSERT_EQ(t.Frames(), 100);
+  EXPECT_EQ(t.left[10], 0.5f);
+  EXPECT_EQ(t.right[10], -1.0f);
+  EXPECT_EQ(t.leftArrival, 10.25);
+  EXPECT_TRUE(std::isnan(t.rightArrival));
+  EXPECT_DOUBLE_EQ(t.MsAt(44.1), 1.0);
+  EXPECT_EQ(TraceOfBuffer(nullptr, 100, kRate, reading).Frames(), 0);
+  EXPECT_EQ(TraceOfBuffer(samples.data(), -1, kRate, reading).Frames(), 0);
+}
+
+// ---- CSV ------------------------------------------------------------------------------
+
+std::vector<QStringList> Rows(const std::string& csv) {
+  std::vector<QStringList> rows;
+  for (const QString& line : QString::fromStdString(csv).split('\n', Qt::SkipEmptyParts)) {
+    rows.push_back(line.split(','));
+  }
+  return rows;
+}
+
+double Number(const QString& text) {
+  double value = NAN;
+  EXPECT_TRUE(numbers::ParseNumber(text.toStdString(), &value)) << text.toStdString();
+  return value;
+}
+
+TEST(SeriesCsv, HeaderWithUnitsThenEveryPointExactlyWithPointsWhateverTheLocale) {
+  ZERDAK_USE_GERMAN_LOCALE(german);
+  const std::vector<measure::SeriesPoint> points = {
+      {0.25, 0.72934, measure::PointKind::kDelay},
+      {0.5, 1.4568001, measure::PointKind::kDelay},
+      {0.75, 2.1851, measure::PointKind::kDelay},
+      {1.0, 2.9137, measure::PointKind::kDelay},
+  };
+  const measure::SeriesFit fit = measure::FitSeries(points);
+  ASSERT_TRUE(fit.valid);
+  const auto rows = Rows(SeriesCsv(points, fit));
+  ASSERT_EQ(rows.size(), points.size() + 1);
+  EXPECT_EQ(rows[0].join(','), "distance_m,time_ms,kind,residual_ms,far_off");
+  for (size_t i = 0; i < points.size(); ++i) {
+    ASSERT_EQ(rows[i + 1].size(), 5);
+    EXPECT_EQ(Number(rows[i + 1][0]), points[i].distanceM);
+    EXPECT_EQ(Number(rows[i + 1][1]), points[i].timeMs);
+    EXPECT_EQ(rows[i + 1][2], "delay");
+    EXPECT_NEAR(Number(rows[i + 1][3]), fit.residualsMs[i], 1e-6);
+    EXPECT_EQ(rows[i + 1][4], "0");
+  }
+}
+
+TEST(SeriesCsv, NamesEveryKindAndFlagsTheFarPoint) {
+  std::vector<measure::SeriesPoint> points;
+  for (double d : {0.5, 1.0, 1.5, 2.0, 2.5}) {
+    points.push_back({d, d / 343.0 * 1000 + 0.1, measure::PointKind::kLeftArrival});
+  }
+  points[2].timeMs += 0.2;  // 7 cm off
+  const measure::SeriesFit fit = measure::FitSeries(points);
+  ASSERT_EQ(fit.farPoint, 2);
+  const auto rows = Rows(SeriesCsv(points, fit));
+  EXPECT_EQ(rows[3][2], "left_arrival");
+  EXPECT_EQ(rows[3][4], "1");
+  EXPECT_EQ(rows[1][4], "0");
+  EXPECT_STREQ(KindName(measure::PointKind::kRightArrival), "right_arrival");
+}
+
+TEST(SeriesCsv, WithoutAFitOnlyThePoints) {
+  const std::vector<measure::SeriesPoint> one = {{0.5, 1.45, measure::PointKind::kDelay}};
+  const auto rows = Rows(SeriesCsv(one, measure::FitSeries(one)));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].join(','), "distance_m,time_ms,kind");
+  EXPECT_EQ(rows[1].join(','), "0.5,1.45,delay");
+  EXPECT_EQ(Rows(SeriesCsv({}, measure::SeriesFit())).size(), 1u);
+}
+
+TEST(TraceCsv, OneRowPerFrameWithTheArrivalsInEveryRow) {
+  ZERDAK_USE_GERMAN_LOCALE(german);
+  ClickTrace t = TraceOf(441, 13.5, NAN);
+  t.firstFrame = 1000;
+  t.firstMs = -5;
+  t.left[100] = 0.5f;
+  t.right[100] = -0.25f;
+  const auto rows = Rows(TraceCsv(t));
+  ASSERT_EQ(rows.size(), 442u);
+  EXPECT_EQ(rows[0].join(','),
+            "frame,time_ms,left_percent,right_percent,left_arrival_ms,right_arrival_ms");
+  const QStringList& row = rows[101];
+  ASSERT_EQ(row.size(), 6);
+  EXPECT_EQ(row[0], "1100");
+  EXPECT_NEAR(Number(row[1]), -5 + 100 / 44.1, 1e-6);
+  EXPECT_EQ(Number(row[2]), 50.0);
+  EXPECT_EQ(Number(row[3]), -25.0);
+  EXPECT_NEAR(Number(row[4]), -5 + 13.5 / 44.1, 1e-6);
+  EXPECT_EQ(row[5], "") << "no right arrival";
+  for (const QStringList& r : rows) ASSERT_EQ(r.size(), 6);
+}
+
+// ---- The zoom's amplitude axis --------------------------------------------------------
+
+TEST(ZoomAxis, HoldsThePeakInStepsOfOneTwoFive) {
+  const std::pair<double, double> cases[] = {
+      {0.0, 1.0},  {0.3, 1.0},   {1.0, 1.0},    {1.2, 2.0},     {2.0, 2.0},     {3.0, 5.0},
+      {7.0, 10.0}, {12.0, 20.0}, {55.0, 100.0}, {100.0, 100.0}, {140.0, 100.0}, {NAN, 1.0},
+  };
+  for (const auto& [peak, limit] : cases) EXPECT_EQ(AmplitudeLimit(peak), limit) << peak;
+}
+
+}  // namespace
+}  // namespace analysis
