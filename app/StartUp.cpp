@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -130,6 +131,8 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
   SavePicture(form, snapshotPath, "window", out);
   if (analysis) {
     analysis->RefreshNow();
+    QCoreApplication::sendPostedEvents(nullptr,
+                                       QEvent::LayoutRequest);  // new texts take their room
     SavePicture(*analysis, AnalysisSnapshotPath(snapshotPath), "analysis window", out);
   }
   if (form.PauseButton->isVisible()) form.PauseButton->click();

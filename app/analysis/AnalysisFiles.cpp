@@ -120,9 +120,10 @@ void TAnalysisWindow::ToggleRawRecording() {
 
 bool TAnalysisWindow::StartRawRecording(const QString& path) {
   if (rawRecording_) return false;
-  if (!writer_.Open(path.toStdString(), sampleRate_, 2)) {
+  writer_ = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
+  if (!writer_->Open(path.toStdString(), sampleRate_, 2)) {
     RecordStatus->setText(tr("Die Rohaufnahme kann nicht angelegt werden (%1).")
-                              .arg(QString::fromStdString(writer_.Status().error)));
+                              .arg(QString::fromStdString(writer_->Status().error)));
     return false;
   }
   rawRecording_ = true;
@@ -134,10 +135,10 @@ bool TAnalysisWindow::StartRawRecording(const QString& path) {
 
 void TAnalysisWindow::StopRawRecording() {
   if (!rawRecording_) return;
-  writer_.Stop();
+  writer_->Stop();
   rawRecording_ = false;
   RecordButton->setText(tr("Roh&aufnahme speichern…"));
-  const soundfile::WriterStatus status = writer_.Status();
+  const soundfile::WriterStatus status = writer_->Status();
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme %1 ist unvollständig (%2).")
                               .arg(NameOf(rawPath_), QString::fromStdString(status.error)));
@@ -151,7 +152,7 @@ void TAnalysisWindow::StopRawRecording() {
 
 void TAnalysisWindow::ShowRecordingStatus() {
   if (!rawRecording_) return;
-  const soundfile::WriterStatus status = writer_.Status();
+  const soundfile::WriterStatus status = writer_->Status();
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme ist abgebrochen (%1). Die Messung läuft weiter.")
                               .arg(QString::fromStdString(status.error)));

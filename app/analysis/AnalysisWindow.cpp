@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -62,7 +63,7 @@ TAnalysisWindow::TAnalysisWindow(QWidget* parent)
 
 TAnalysisWindow::~TAnalysisWindow() {
   if (loader_.joinable()) loader_.join();
-  writer_.Stop();
+  StopRawRecording();
   // The paint boxes outlive the trace and the series they draw.
   Zoom->OnPaint = nullptr;
 }
@@ -109,9 +110,8 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   BenchNotice = WrappingLabel(bar, "BenchNotice");
   BenchNotice->setStyleSheet(
       QStringLiteral("background: #ffe9a8; color: #5a3d00; padding: 2px 6px"));
-  BenchNotice->setText(
-      tr("Simulierte Messstrecke: keine Soundkarte, der Rechner rechnet den Schall aus."));
-  BenchNotice->setMaximumWidth(360);
+  BenchNotice->setText(tr("Simulierte Messstrecke: ohne Soundkarte gerechnet."));
+  BenchNotice->setWordWrap(false);
   row->addWidget(BenchNotice);
 
   OpenButton = new QPushButton(tr("Aufnahme ö&ffnen…"), bar);
@@ -224,6 +224,7 @@ void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open
 // ---- The live run ---------------------------------------------------------------------
 
 void TAnalysisWindow::RunStarted(int sampleRate, int device) {
+  if (rawRecording_) StopRawRecording();  // a recording belongs to one run
   running_ = true;
   sampleRate_ = sampleRate;
   live_.Start(sampleRate, device);
@@ -238,7 +239,7 @@ void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
   const int64_t frames = buffer != nullptr ? std::max(bytes, 0) / kBytesPerFrame : 0;
   const auto* samples = static_cast<const int16_t*>(buffer);
   live_.Feed(samples, frames);
-  if (rawRecording_) writer_.Write(samples, static_cast<size_t>(frames));
+  if (rawRecording_) writer_->Write(samples, static_cast<size_t>(frames));
   traceStale_ = true;
   ScheduleRefresh();
 }
@@ -271,6 +272,7 @@ analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& s
   analysis::ResultData data;
   if (recording_) {
     const analysis::RecordingAnalysis& found = recording_->analysis;
+    data.fromRecording = true;
     data.delay = found.delay;
     data.accepted = found.accepted;
     data.rejected = static_cast<int64_t>(found.clicks.size()) - found.accepted;
@@ -363,17 +365,21 @@ void TAnalysisWindow::ShowProjectorReading() {
   const QString count = tr("Klicks: %1").arg(data.delay.n);
   const QString source = recording_ ? recording_->file : QString();
   const QString detail = source.isEmpty() ? count : source + QStringLiteral(" · ") + count;
-  const QString speed = Result->SpeedText();
-  if (!speed.isEmpty()) {
-    Projector->SetReading(tr("Schallgeschwindigkeit"), speed, detail);
-  } else if (data.delay.valid) {
-    Projector->SetReading(tr("Laufzeit L→R"), Result->DelayText(), detail);
+  const analysis::ShownValue speed = Result->SpeedParts();
+  const analysis::ShownValue delay = Result->DelayParts();
+  if (!speed.value.isEmpty()) {
+    Projector->SetReading(tr("Schallgeschwindigkeit"), speed.value, speed.uncertainty, detail);
+  } else if (!delay.value.isEmpty()) {
+    Projector->SetReading(tr("Laufzeit L→R"), delay.value, delay.uncertainty, detail);
   } else {
-    Projector->SetReading(tr("Noch kein Messwert"), QStringLiteral("–"), QString());
+    Projector->SetReading(tr("Noch kein Messwert"), QStringLiteral("–"), QString(), QString());
   }
 }
 
 void TAnalysisWindow::ShowProjector() {
+  // The screen this window is on; the whole of it, also where the window
+  // system is slow to make a window full screen.
+  if (const QScreen* where = screen()) Projector->setGeometry(where->geometry());
   Projector->showFullScreen();
   Projector->raise();
   Projector->activateWindow();

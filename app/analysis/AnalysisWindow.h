@@ -65,6 +65,8 @@ class TAnalysisWindow : public QWidget {
   void SetMeasurementPicture(std::function<QImage()> picture);
   // The device settings dialog; its button shows only once this is set.
   void SetAudioSettings(std::function<void(QWidget* parent)> open);
+  // Limits of the raw recordings started from now on.
+  void SetRecordingLimits(const soundfile::WriterLimits& limits) { writerLimits_ = limits; }
 
   // ---- Actions, as the buttons and keys run them ------------------------------------
   // Draws everything now instead of at the next tick of the refresh timer.
@@ -163,7 +165,8 @@ class TAnalysisWindow : public QWidget {
   int click_ = 0;
   std::thread loader_;
 
-  soundfile::RecordingWriter writer_;
+  soundfile::WriterLimits writerLimits_;
+  std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, or the last
   bool rawRecording_ = false;
   QString rawPath_;
   int sampleRate_ = 44100;

@@ -1,6 +1,7 @@
 #include "app/analysis/ClickTrace.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace analysis {
 
@@ -8,6 +9,16 @@ namespace {
 
 constexpr double kBeforeMs = 1.0;
 constexpr double kAfterMs = 2.0;
+
+// The earliest and latest of the frames given that are numbers.
+void Span(std::initializer_list<double> frames, double& first, double& last) {
+  first = last = NAN;
+  for (double f : frames) {
+    if (!std::isfinite(f)) continue;
+    first = std::isfinite(first) ? std::min(first, f) : f;
+    last = std::isfinite(last) ? std::max(last, f) : f;
+  }
+}
 
 }  // namespace
 
@@ -24,28 +35,28 @@ ClickTrace TraceOfBuffer(const int16_t* interleaved, int64_t frames, double samp
   }
   if (reading.left.valid) trace.leftArrival = reading.left.arrivalFrames;
   if (reading.right.valid) trace.rightArrival = reading.right.arrivalFrames;
-  // Without an accepted arrival the zoom still shows where a click began.
-  double fallback = 0;
-  if (reading.left.state != measure::ChannelState::kSilent) {
-    fallback = reading.left.onset;
-  } else if (reading.right.state != measure::ChannelState::kSilent) {
-    fallback = reading.right.onset;
-  }
-  FocusOnArrivals(trace, fallback);
+  // A click that was heard but not accepted (clipped, weak) is shown too, so
+  // that the zoom shows what the verdict speaks of.
+  const auto heard = [](const measure::ChannelReading& c) {
+    return c.state != measure::ChannelState::kSilent ? c.onset : NAN;
+  };
+  double first = NAN, last = NAN;
+  Span({trace.leftArrival, trace.rightArrival, heard(reading.left), heard(reading.right)}, first,
+       last);
+  FocusOn(trace, first, last);
   return trace;
 }
 
 void FocusOnArrivals(ClickTrace& trace, double fallback) {
+  double first = NAN, last = NAN;
+  Span({trace.leftArrival, trace.rightArrival}, first, last);
+  if (!std::isfinite(first)) first = last = fallback;
+  FocusOn(trace, first, last);
+}
+
+void FocusOn(ClickTrace& trace, double first, double last) {
   const double perMs = trace.sampleRate / 1000.0;
-  double first = fallback, last = fallback;
-  const bool left = std::isfinite(trace.leftArrival), right = std::isfinite(trace.rightArrival);
-  if (left || right) {
-    first = std::min(left ? trace.leftArrival : trace.rightArrival,
-                     right ? trace.rightArrival : trace.leftArrival);
-    last = std::max(left ? trace.leftArrival : trace.rightArrival,
-                    right ? trace.rightArrival : trace.leftArrival);
-  }
-  if (!std::isfinite(first)) first = last = 0;
+  if (!std::isfinite(first) || !std::isfinite(last)) first = last = 0;
   double begin = first - kBeforeMs * perMs;
   double end = last + kAfterMs * perMs;
   const double frames = static_cast<double>(trace.Frames());

@@ -29,14 +29,18 @@ struct ClickTrace {
 };
 
 // One recorded buffer (interleaved 16-bit stereo, left first) with the engine's
-// reading of it: the arrivals it accepted on each channel, focused. Time 0 is
-// the buffer's first frame, where the click was played.
+// reading of it: the arrivals it accepted on each channel, focused on them and
+// on every click heard (a clipped one too). Time 0 is the buffer's first frame,
+// where the click was played.
 ClickTrace TraceOfBuffer(const int16_t* interleaved, int64_t frames, double sampleRate,
                          const measure::ClickReading& reading);
 
-// Sets the focus to 1 ms before the first arrival to 2 ms after the last,
-// moved inside the trace where it reaches beyond an end; around `fallback` (a
-// frame) when neither channel has an arrival.
+// Sets the focus to 1 ms before `first` to 2 ms after `last` (frames), moved
+// inside the trace where it reaches beyond an end; from the trace's start when
+// neither is a number.
+void FocusOn(ClickTrace& trace, double first, double last);
+
+// FocusOn the arrivals, or on `fallback` (a frame) when neither channel has one.
 void FocusOnArrivals(ClickTrace& trace, double fallback);
 
 }  // namespace analysis

@@ -36,8 +36,9 @@ TProjectorView::TProjectorView(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->setSizeConstraint(QLayout::SetNoConstraint);  // it fills the screen
   Caption = new QLabel(this);
   Value = new QLabel(this);
+  Uncertainty = new QLabel(this);
   Detail = new QLabel(this);
-  for (QLabel* label : {Caption, Value, Detail}) {
+  for (QLabel* label : {Caption, Value, Uncertainty, Detail}) {
     label->setAlignment(Qt::AlignCenter);
     label->setPalette(colours);
   }
@@ -45,16 +46,18 @@ TProjectorView::TProjectorView(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addStretch(1);
   layout->addWidget(Caption);
   layout->addWidget(Value, 4);
+  layout->addWidget(Uncertainty, 2);
   layout->addWidget(Detail);
   layout->addStretch(1);
 }
 
 void TProjectorView::SetReading(const QString& caption, const QString& value,
-                                const QString& detail) {
+                                const QString& uncertainty, const QString& detail) {
   Caption->setText(caption);
   Detail->setText(detail);
-  if (Value->text() != value) {
+  if (Value->text() != value || Uncertainty->text() != uncertainty) {
     Value->setText(value);
+    Uncertainty->setText(uncertainty);
     FitValue();
   }
 }
@@ -77,15 +80,26 @@ void TProjectorView::hideEvent(QHideEvent* event) {
   emit Left();
 }
 
+namespace {
+
+// The largest size up to `most` pixels at which `text` fits `width` pixels;
+// measured at 100 pixels, a text's width grows in proportion to its size.
+int FittingSize(const QLabel* label, const QString& text, bool bold, int width, int most) {
+  QFont probe = label->font();
+  probe.setPixelSize(100);
+  probe.setBold(bold);
+  const int widthAt100 = std::max(1, QFontMetrics(probe).horizontalAdvance(text));
+  return std::min(width * 100 / widthAt100, most);
+}
+
+}  // namespace
+
 void TProjectorView::FitValue() {
   const int lines = height() / 14;
   SetPixelSize(Caption, lines, false);
   SetPixelSize(Detail, lines * 2 / 3, false);
-  // Measured at 100 pixels, the text's width grows in proportion to the size.
-  QFont probe = Value->font();
-  probe.setPixelSize(100);
-  probe.setBold(true);
-  const int widthAt100 = std::max(1, QFontMetrics(probe).horizontalAdvance(Value->text()));
-  const int byWidth = width() * 92 / widthAt100;
-  SetPixelSize(Value, std::min(byWidth, height() * 2 / 5), true);
+  const int usable = width() * 92 / 100;
+  SetPixelSize(Value, FittingSize(Value, Value->text(), true, usable, height() * 2 / 5), true);
+  SetPixelSize(Uncertainty,
+               FittingSize(Uncertainty, Uncertainty->text(), false, usable, height() / 6), false);
 }

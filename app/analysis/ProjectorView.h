@@ -1,7 +1,8 @@
 // The projector view: one number (the speed of sound, or the delay while no
 // distance is set) full screen, in digits that can be read from the back of a
-// classroom, with what it is above and the number of clicks below. Updated
-// live by the analysis window; Escape returns to it.
+// classroom, its uncertainty and unit under it, what it is above it and the
+// number of clicks at the bottom. Updated live by the analysis window; Escape
+// returns to it.
 //
 // GUI thread.
 #pragma once
@@ -16,10 +17,12 @@ class TProjectorView : public QWidget {
   explicit TProjectorView(QWidget* parent = nullptr);
 
   QLabel* Caption = nullptr;
-  QLabel* Value = nullptr;
+  QLabel* Value = nullptr;        // the digits, as large as the screen allows
+  QLabel* Uncertainty = nullptr;  // "± 0,7 m/s" under them
   QLabel* Detail = nullptr;
 
-  void SetReading(const QString& caption, const QString& value, const QString& detail);
+  void SetReading(const QString& caption, const QString& value, const QString& uncertainty,
+                  const QString& detail);
 
  signals:
   void Left();

@@ -13,7 +13,6 @@
 namespace {
 
 using analysis::ShowNumber;
-using analysis::ShowWithUncertainty;
 
 // Sensible inputs: microphones up to 20 m apart, a distance known to 1 m at
 // worst, air from -30 to 50 °C.
@@ -90,7 +89,10 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
 
 void TResultPanel::Show(const analysis::ResultData& data) {
   data_ = data;
-  if (data.left.valid || data.right.valid) {
+  ResetButton->setEnabled(!data.fromRecording);
+  if (data.fromRecording) {
+    Arrivals->setText(tr("Aufnahme: ohne Bezug zum Klick keine Ankunftszeiten"));
+  } else if (data.left.valid || data.right.valid) {
     Arrivals->setText(
         tr("Ankunft nach dem Klick: links %1, rechts %2")
             .arg(data.left.valid ? ShowNumber(data.left.mean, kMsDecimals) + QStringLiteral(" ms")
@@ -111,16 +113,16 @@ void TResultPanel::Show(const analysis::ResultData& data) {
   ShowSpeed();
 }
 
-QString TResultPanel::DelayText() const {
-  if (!data_.delay.valid) return QString();
-  return ShowWithUncertainty(data_.delay.mean, data_.delay.spread ? data_.delay.sem : 0.0,
+analysis::ShownValue TResultPanel::DelayParts() const {
+  if (!data_.delay.valid) return {};
+  return analysis::ShowParts(data_.delay.mean, data_.delay.spread ? data_.delay.sem : 0.0,
                              QStringLiteral("ms"), kMsDecimals);
 }
 
-QString TResultPanel::SpeedText() const {
+analysis::ShownValue TResultPanel::SpeedParts() const {
   const analysis::SpeedResult r = SpeedNow();
-  if (!r.speed.valid) return QString();
-  return ShowWithUncertainty(r.speed.value, r.speed.uncertainty, QStringLiteral("m/s"), 1);
+  if (!r.speed.valid) return {};
+  return analysis::ShowParts(r.speed.value, r.speed.uncertainty, QStringLiteral("m/s"), 1);
 }
 
 analysis::SpeedResult TResultPanel::SpeedNow() const {

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "app/analysis/UserNumber.h"
 #include "measure/Measure.h"
 
 class QLabel;
@@ -21,6 +22,7 @@ namespace analysis {
 
 // What the panel shows, from the live run or from a recording.
 struct ResultData {
+  bool fromRecording = false;    // a recording has no arrival times, only delays
   measure::Summary left, right;  // arrival times after the click, ms (live runs only)
   measure::Summary delay;        // L->R, ms
   int64_t accepted = 0;
@@ -57,9 +59,12 @@ class TResultPanel : public QWidget {
   const analysis::ResultData& Shown() const { return data_; }
   // The speed of sound from the result shown and the inputs.
   analysis::SpeedResult SpeedNow() const;
-  // "1,45696 ± 0,00001 ms" for the delay shown, empty without one.
-  QString DelayText() const;
-  QString SpeedText() const;
+  // "1,45696 ± 0,00001 ms" for the delay shown and "343,2 ± 0,7 m/s" for the
+  // speed, in parts; empty without one.
+  analysis::ShownValue DelayParts() const;
+  analysis::ShownValue SpeedParts() const;
+  QString DelayText() const { return DelayParts().Joined(); }
+  QString SpeedText() const { return SpeedParts().Joined(); }
 
  signals:
   void InputsChanged();

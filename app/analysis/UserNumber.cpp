@@ -76,11 +76,15 @@ int DecimalsFor(double uncertainty, int fallback) {
   return std::clamp(1 - decade, 0, 9);
 }
 
+ShownValue ShowParts(double value, double uncertainty, const QString& unit, int fallbackDecimals) {
+  const int decimals = DecimalsFor(uncertainty, fallbackDecimals);
+  return {ShowNumber(value, decimals),
+          QStringLiteral("± %1 %2").arg(ShowNumber(uncertainty, decimals), unit)};
+}
+
 QString ShowWithUncertainty(double value, double uncertainty, const QString& unit,
                             int fallbackDecimals) {
-  const int decimals = DecimalsFor(uncertainty, fallbackDecimals);
-  return QStringLiteral("%1 ± %2 %3")
-      .arg(ShowNumber(value, decimals), ShowNumber(uncertainty, decimals), unit);
+  return ShowParts(value, uncertainty, unit, fallbackDecimals).Joined();
 }
 
 }  // namespace analysis

@@ -45,7 +45,19 @@ QString ShowNumber(double value, int decimals);
 // `fallback` when it is not a positive finite number.
 int DecimalsFor(double uncertainty, int fallback);
 
-// "value ± uncertainty unit", both with the decimals of the uncertainty.
+// A value and its uncertainty as shown: "343,21" and "± 0,83 m/s", both with the
+// decimals of the uncertainty (`fallbackDecimals` without one).
+struct ShownValue {
+  QString value;
+  QString uncertainty;  // with the unit
+
+  QString Joined() const {
+    return value.isEmpty() ? QString() : value + QLatin1Char(' ') + uncertainty;
+  }
+};
+ShownValue ShowParts(double value, double uncertainty, const QString& unit, int fallbackDecimals);
+
+// "value ± uncertainty unit": ShowParts joined.
 QString ShowWithUncertainty(double value, double uncertainty, const QString& unit,
                             int fallbackDecimals);
 

@@ -92,8 +92,28 @@ TEST(BufferTrace, TakesBothChannelsAndOnlyTheAcceptedArrivals) {
   EXPECT_EQ(t.leftArrival, 10.25);
   EXPECT_TRUE(std::isnan(t.rightArrival));
   EXPECT_DOUBLE_EQ(t.MsAt(44.1), 1.0);
+  EXPECT_LT(t.focusBegin, 10.25);
   EXPECT_EQ(TraceOfBuffer(nullptr, 100, kRate, reading).Frames(), 0);
   EXPECT_EQ(TraceOfBuffer(samples.data(), -1, kRate, reading).Frames(), 0);
+}
+
+TEST(BufferTrace, FocusesOnAClickHeardButNotAcceptedToo) {
+  std::vector<int16_t> samples(2 * 4096, 0);
+  measure::ClickReading reading;
+  reading.left.state = measure::ChannelState::kClipped;  // heard at 300, not accepted
+  reading.left.onset = 300;
+  reading.right.valid = true;
+  reading.right.state = measure::ChannelState::kOk;
+  reading.right.arrivalFrames = 364;
+  reading.right.onset = 362;
+  const ClickTrace t = TraceOfBuffer(samples.data(), 4096, kRate, reading);
+  EXPECT_TRUE(std::isnan(t.leftArrival));
+  EXPECT_NEAR(t.focusBegin, 300 - kPerMs, 1e-9);
+  EXPECT_NEAR(t.focusEnd, 364 + 2 * kPerMs, 1e-9);
+  reading.right.state = measure::ChannelState::kSilent;
+  reading.right.valid = false;
+  const ClickTrace silentRight = TraceOfBuffer(samples.data(), 4096, kRate, reading);
+  EXPECT_NEAR(silentRight.focusEnd, 300 + 2 * kPerMs, 1e-9);
 }
 
 // ---- CSV ------------------------------------------------------------------------------

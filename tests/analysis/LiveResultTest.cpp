@@ -1,0 +1,338 @@
+// The analysis window beside a measurement on the bench, driven as a user
+// drives it: the live result and its advice, typed inputs accepted or refused,
+// a new run and the reset, the projector view, the way back from the
+// measurement window, and the place of the window on the screen.
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/analysis/Chart.h"
+#include "app/analysis/LevelMeters.h"
+#include "app/analysis/NumberField.h"
+#include "app/analysis/ProjectorView.h"
+#include "app/analysis/Texts.h"
+#include "app/analysis/UserNumber.h"
+#include "platform/PaintBox.h"
+#include "platform/QtConvert.h"
+#include "tests/analysis/AnalysisFixture.h"
+
+namespace analysis::test {
+namespace {
+
+int PixelsOf(const QImage& picture, TColor colour) {
+  int count = 0;
+  const QRgb wanted = ToQRgb(colour);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x)
+      count += (picture.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+  }
+  return count;
+}
+
+void Type(TNumberField* field, const QString& text) {
+  field->Edit->clear();
+  QTest::keyClicks(field->Edit, text);
+}
+
+// ---- The live result ------------------------------------------------------------------
+
+TEST_F(AnalysisOnBench, ShowsTheDelayWithItsErrorAndTheSpeedOfSoundOnceTheDistanceIsTyped) {
+  DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+  StartOnTheLeftChannel();
+  Record(12);
+
+  const ResultData& shown = Analysis->Result->Shown();
+  ASSERT_TRUE(shown.delay.valid);
+  EXPECT_GE(shown.delay.n + shown.delay.outliers, 10);
+  EXPECT_NEAR(shown.delay.mean, ExactDelayMs(), 0.0003) << "within 0.3 us of the room";
+  ASSERT_TRUE(shown.delay.spread);
+  EXPECT_NEAR(shown.right.mean - shown.left.mean, ExactDelayMs(), 0.001);
+  EXPECT_TRUE(Analysis->Result->Delay->text().contains(Analysis->Result->DelayText()));
+  EXPECT_TRUE(Analysis->Result->DelayText().contains(QLatin1Char(',')))
+      << "the locale's decimal point: " << Analysis->Result->DelayText().toStdString();
+  EXPECT_EQ(Analysis->Verdict->text(),
+            Texts::Verdict(measure::Verdict::kAccepted, measure::ChannelState::kOk,
+                           measure::ChannelState::kOk));
+  EXPECT_TRUE(Analysis->Warnings->text().isEmpty()) << Analysis->Warnings->text().toStdString();
+  EXPECT_TRUE(Analysis->Result->Speed->text().contains(QStringLiteral("Δd eingeben")));
+
+  Type(Analysis->Result->Distance, QStringLiteral("0,5"));
+  const SpeedResult speed = Analysis->Result->SpeedNow();
+  ASSERT_TRUE(speed.speed.valid);
+  EXPECT_NEAR(speed.speed.value, wave::bench::SpeedOfSound(Room.temp), 0.15);
+  const double relative = std::hypot(0.001 / 0.5, shown.delay.sem / shown.delay.mean);
+  EXPECT_NEAR(speed.speed.uncertainty, speed.speed.value * relative, 1e-9);
+  EXPECT_TRUE(Analysis->Result->Speed->text().contains(Analysis->Result->SpeedText()));
+  EXPECT_TRUE(Analysis->Result->Expected->text().contains(QStringLiteral("343,2 m/s")))
+      << Analysis->Result->Expected->text().toStdString();
+  EXPECT_TRUE(Analysis->Result->Expected->text().contains(QStringLiteral("Abweichung")));
+  // The same speed whether the distance is typed with a point or a comma.
+  Type(Analysis->Result->Distance, QStringLiteral("0.5"));
+  EXPECT_EQ(Analysis->Result->SpeedNow().speed.value, speed.speed.value);
+
+  // The left microphone at 0.10 m hears the click at half of full scale, the
+  // right one at 0.60 m at a twelfth.
+  const auto& meters = Analysis->Meters->Shown();
+  EXPECT_NEAR(meters[0].peak, 0.5, 0.1);
+  EXPECT_NEAR(meters[1].peak, 0.5 / 6, 0.03);
+  EXPECT_FALSE(meters[0].clipped);
+
+  const ClickTrace& trace = Analysis->Trace();
+  ASSERT_EQ(trace.Frames(), kFrames);
+  EXPECT_NEAR(trace.rightArrival - trace.leftArrival, ExactDelayMs() * kRate / 1000, 0.05);
+  EXPECT_LT(trace.focusBegin, trace.leftArrival);
+  EXPECT_GT(trace.focusEnd, trace.rightArrival);
+  const QImage zoom = Analysis->Zoom->Picture();
+  EXPECT_GT(PixelsOf(zoom, kLeftColour), 20) << "the left channel in blue";
+  EXPECT_GT(PixelsOf(zoom, kRightColour), 20) << "the right channel in red";
+  SavePicture(*Analysis, "analysis-live.png");
+}
+
+TEST_F(AnalysisOnBench, TheDefaultClickOnBothChannelsClipsAndTheAdviceSaysWhatToDo) {
+  QTest::mouseClick(Form->StartButton, Qt::LeftButton);  // L and R both set
+  Record(6);
+  const QString verdict = Analysis->Verdict->text();
+  EXPECT_EQ(verdict, Texts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
+                                    measure::ChannelState::kOk));
+  EXPECT_TRUE(verdict.contains(QStringLiteral("linke Kanal ist übersteuert")));
+  EXPECT_TRUE(verdict.contains(QStringLiteral("nur auf einem Kanal"))) << verdict.toStdString();
+  EXPECT_TRUE(Analysis->Meters->Shown()[0].clipped);
+  EXPECT_FALSE(Analysis->Result->Shown().delay.valid);
+  EXPECT_TRUE(Analysis->Result->Delay->text().contains(QStringLiteral("noch kein gültiger Klick")));
+  SavePicture(*Analysis, "analysis-clipped.png");
+}
+
+TEST_F(AnalysisOnBench, AMonoInputIsSaidInPlainWords) {
+  Room.mono = true;
+  wave::bench::Configure(Room);
+  StartOnTheLeftChannel();
+  Record(4);
+  EXPECT_TRUE(Analysis->Warnings->text().startsWith(QStringLiteral("Beide Kanäle sind gleich")))
+      << Analysis->Warnings->text().toStdString();
+}
+
+// ---- Inputs ------------------------------------------------------------------------------
+
+struct InputCase {
+  const char* name;
+  int field;  // 0 distance, 1 its uncertainty, 2 temperature
+  const char* text;
+  bool refused;
+};
+
+class Inputs : public AnalysisOnBench, public testing::WithParamInterface<InputCase> {};
+
+TEST_P(Inputs, AreRefusedBesideTheFieldNeverSilently) {
+  const InputCase& c = GetParam();
+  StartOnTheLeftChannel();
+  Record(4);
+  TNumberField* fields[] = {Analysis->Result->Distance, Analysis->Result->DistanceUncertainty,
+                            Analysis->Result->Temperature};
+  Type(fields[0], QStringLiteral("0,5"));
+  ASSERT_TRUE(Analysis->Result->SpeedNow().speed.valid);
+
+  Type(fields[c.field], QString::fromUtf8(c.text));
+  TNumberField* field = fields[c.field];
+  EXPECT_EQ(field->Refused(), c.refused);
+  EXPECT_EQ(!field->Message->text().isEmpty(), c.refused) << field->Message->text().toStdString();
+  EXPECT_TRUE(field->Message->isVisible() || !c.refused);
+  if (c.refused) {
+    EXPECT_FALSE(field->Value().has_value());
+    EXPECT_FALSE(Analysis->Result->SpeedNow().speed.valid) << "no speed from a refused input";
+    EXPECT_TRUE(Analysis->Result->Speed->text().contains(QStringLiteral("berichtigen")));
+  }
+}
+
+const InputCase kInputs[] = {
+    {"DistanceWord", 0, "halber Meter", true},
+    {"DistanceTwoCommas", 0, "0,5,1", true},
+    {"DistanceTooFar", 0, "25", true},
+    {"DistanceInfinite", 0, "inf", true},
+    {"DistanceNegativeAccepted", 0, "-0,5", false},
+    {"UncertaintyNegative", 1, "-0,001", true},
+    {"UncertaintyTooLarge", 1, "2", true},
+    {"UncertaintyWithPoint", 1, "0.002", false},
+    {"TemperatureBelowAbsoluteZero", 2, "-300", true},
+    {"TemperatureNotANumber", 2, "zwanzig", true},
+    {"TemperatureComma", 2, "21,5", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Inputs, testing::ValuesIn(kInputs),
+                         [](const testing::TestParamInfo<InputCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- Runs and the reset -------------------------------------------------------------------
+
+TEST_F(AnalysisOnBench, ANewStartIsANewRunAndResetStartsTheStatisticsAgain) {
+  StartOnTheLeftChannel();
+  Record(6);
+  EXPECT_GE(Analysis->Result->Shown().accepted, 5);
+  QTest::mouseClick(Form->PauseButton, Qt::LeftButton);
+  EXPECT_FALSE(Analysis->Running());
+  QTest::mouseClick(Form->StartButton, Qt::LeftButton);
+  EXPECT_TRUE(Analysis->Running());
+  Analysis->RefreshNow();
+  EXPECT_EQ(Analysis->Result->Shown().accepted + Analysis->Result->Shown().rejected, 0);
+  Record(3);
+  EXPECT_LE(Analysis->Result->Shown().accepted + Analysis->Result->Shown().rejected, 3);
+  EXPECT_GE(Analysis->Result->Shown().accepted, 2);
+
+  QTest::mouseClick(Analysis->Result->ResetButton, Qt::LeftButton);
+  EXPECT_FALSE(Analysis->Result->Shown().delay.valid);
+  EXPECT_EQ(Analysis->Result->Shown().accepted, 0);
+  Record(2);
+  EXPECT_EQ(Analysis->Result->Shown().accepted, 2) << "the click learnt before the reset stays";
+}
+
+TEST_F(AnalysisOnBench, SaysThatTheMeasurementRunsOnTheSimulatedBench) {
+  EXPECT_TRUE(Analysis->BenchNotice->isVisible());
+  EXPECT_TRUE(Analysis->BenchNotice->text().startsWith(QStringLiteral("Simulierte Messstrecke")));
+  EXPECT_TRUE(Analysis->windowTitle().contains(QStringLiteral("simulierte Messstrecke")));
+}
+
+// ---- The projector view -----------------------------------------------------------------
+
+TEST_F(AnalysisOnBench, ProjectorShowsTheDelayOrTheSpeedFullScreenLiveAndEscapeReturns) {
+  StartOnTheLeftChannel();
+  Record(4);
+  Analysis->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Analysis.get()));
+  QTest::keyClick(Analysis.get(), Qt::Key_F11);
+  TProjectorView* projector = Analysis->Projector;
+  ASSERT_TRUE(projector->isVisible());
+  EXPECT_TRUE(projector->windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(projector->Caption->text(), QStringLiteral("Laufzeit L→R"));
+  EXPECT_EQ(projector->Value->text(), Analysis->Result->DelayParts().value);
+  EXPECT_EQ(projector->Uncertainty->text(), Analysis->Result->DelayParts().uncertainty);
+  EXPECT_TRUE(projector->Uncertainty->text().endsWith(QStringLiteral(" ms")));
+
+  Type(Analysis->Result->Distance, QStringLiteral("0,5"));
+  EXPECT_EQ(projector->Caption->text(), QStringLiteral("Schallgeschwindigkeit"));
+  EXPECT_EQ(projector->Value->text() + " " + projector->Uncertainty->text(),
+            Analysis->Result->SpeedText());
+  // Digits that can be read from the back of a classroom.
+  const int screenHeight = projector->screen()->geometry().height();
+  EXPECT_GE(projector->Value->font().pixelSize(), screenHeight / 8);
+  EXPECT_GE(projector->Value->sizeHint().width(), projector->width() / 2);
+
+  // Updated live by the window's own timer, the window itself hidden behind it.
+  const QString before = projector->Detail->text();
+  wave::bench::Advance(3 * kFrames);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return projector->Detail->text() != before; }, 2000))
+      << before.toStdString();
+  SavePicture(*projector, "analysis-projector.png");
+
+  QTest::keyClick(projector, Qt::Key_Escape);
+  EXPECT_FALSE(projector->isVisible());
+  EXPECT_TRUE(Analysis->isVisible());
+  QTest::mouseClick(Analysis->ProjectorButton, Qt::LeftButton);
+  EXPECT_TRUE(projector->isVisible());
+  projector->close();
+}
+
+// ---- The way back from the measurement window ---------------------------------------
+
+TEST_F(AnalysisOnBench, ThePlotsMenuAndItsShortcutBringTheWindowBack) {
+  EXPECT_EQ(Form->PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+  QAction* show = Form->PaintBox1->findChild<QAction*>(QStringLiteral("ShowAnalysis"));
+  ASSERT_NE(show, nullptr);
+  EXPECT_TRUE(Form->PaintBox1->actions().contains(show));
+  EXPECT_EQ(show->shortcut(), QKeySequence(Qt::Key_F2));
+  EXPECT_EQ(show->text(), QStringLiteral("&Auswertung anzeigen"));
+  EXPECT_EQ(Form->PaintBox1->findChild<QAction*>(QStringLiteral("AudioSettings")), nullptr)
+      << "no device dialog to offer";
+
+  Analysis->close();
+  EXPECT_FALSE(Analysis->isVisible());
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(Form.get(), Qt::Key_F2);
+  EXPECT_TRUE(Analysis->isVisible());
+  Analysis->close();
+  show->trigger();
+  EXPECT_TRUE(Analysis->isVisible());
+}
+
+TEST_F(AnalysisOnBench, TheDeviceDialogIsOfferedOnceTheProgramHasOne) {
+  QWidget* openedOver = nullptr;
+  TForm1 form;
+  TAnalysisWindow analysis;
+  ConnectAnalysisWindow(form, analysis, [&](QWidget* parent) { openedOver = parent; });
+  QAction* devices = form.PaintBox1->findChild<QAction*>(QStringLiteral("AudioSettings"));
+  ASSERT_NE(devices, nullptr);
+  devices->trigger();
+  EXPECT_EQ(openedOver, &form);
+  analysis.show();
+  ASSERT_TRUE(analysis.AudioButton->isVisible());
+  QTest::mouseClick(analysis.AudioButton, Qt::LeftButton);
+  EXPECT_EQ(openedOver, &analysis);
+}
+
+TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {
+  // A buffer through the joined window and the same buffer through a window of
+  // its own give the same plot; the analysis window got it too.
+  std::vector<char> bytes(kFrames * 4, 0);
+  for (int i = 0; i < kFrames; ++i) {
+    const int16_t left = static_cast<int16_t>(20000 * std::sin(i * 0.05));
+    const int16_t right = static_cast<int16_t>(-9000 * std::cos(i * 0.02));
+    std::memcpy(&bytes[i * 4], &left, 2);
+    std::memcpy(&bytes[i * 4 + 2], &right, 2);
+  }
+  Form->CheckBoxMicR->setChecked(true);
+  int32_t size = kFrames * 4;
+  ASSERT_TRUE(Form->AudioIn1->OnBufferFilled()(bytes.data(), size));
+  TForm1 plain;
+  plain.show();
+  plain.CheckBoxMicR->setChecked(true);
+  size = kFrames * 4;
+  plain.AudioIn1BufferFilled(bytes.data(), size);
+  EXPECT_EQ(Form->PaintBox1->Picture(), plain.PaintBox1->Picture());
+  EXPECT_EQ(Form->TriggerTime, plain.TriggerTime);
+  EXPECT_TRUE(Analysis->Live().HasBuffer());
+}
+
+// ---- Its place on the screen -------------------------------------------------------------
+
+TEST(Placement, BelowTheMeasurementWindowSoThatBothFitA1366By768Screen) {
+  const QRect measurement(263, 77, TForm1::kOuterWidth, TForm1::kOuterHeight);
+  const struct {
+    QRect available, expected;
+  } cases[] = {
+      {QRect(0, 0, 1366, 768), QRect(0, 440, 1366, 328)},
+      {QRect(0, 0, 1920, 1050), QRect(0, 440, 1920, 610)},
+      {QRect(0, 0, 800, 600), QRect(0, 440, 1366, 328)},  // never below the design
+  };
+  for (const auto& c : cases) {
+    const QRect frame = AnalysisFrame(measurement, c.available);
+    EXPECT_EQ(frame, c.expected);
+    EXPECT_FALSE(frame.intersects(measurement));
+  }
+  const QRect screen(0, 0, 1366, 768);
+  EXPECT_TRUE(screen.contains(AnalysisFrame(measurement, screen)));
+}
+
+TEST_F(AnalysisOnBench, EverythingFitsTheSpaceBelowTheMeasurementWindow) {
+  // 1366 x 328 with a frame of 8 x 34 pixels.
+  const QSize client(1358, 294);
+  const QSize needed = Analysis->layout()->minimumSize();
+  EXPECT_LE(needed.width(), client.width());
+  EXPECT_LE(needed.height(), client.height());
+  PlaceAnalysisWindow(*Form, *Analysis);
+  // Offscreen the measurement window has no frame yet: the designed one is assumed.
+  const QRect frame = AnalysisFrame(QRect(263, 77, TForm1::kOuterWidth, TForm1::kOuterHeight),
+                                    Form->screen()->availableGeometry());
+  EXPECT_EQ(Analysis->pos(), frame.topLeft());
+  EXPECT_EQ(Analysis->size(), frame.size() - QSize(8, 34));
+  EXPECT_GE(Analysis->height(), client.height());
+}
+
+}  // namespace
+}  // namespace analysis::test
