@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -88,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
 struct UnattendedRun {
   ProgramResult result;
   QString snapshot;
+  QString analysisSnapshot;
 };
 
 UnattendedRun RunUnattended(const QTemporaryDir& dir, std::map<QString, QString> set) {
   UnattendedRun run;
   run.snapshot = dir.filePath("window.png");
+  run.analysisSnapshot = dir.filePath("zerdak-analysis.png");
   set["ZERDAK_SNAPSHOT"] = run.snapshot;
   set["XDG_RUNTIME_DIR"] = "";  // as in a container: the program makes its own
   run.result = RunProgram({}, NoDisplayEnvironment(set));
@@ -117,6 +120,29 @@ void ExpectTheSameTriggerInEveryBuffer(const std::string& out) {
   EXPECT_GE(ticks, -0.01) << out;
 }
 
+// The summary of the run: the L->R delay with its standard error and n, and the
+// bench's exact delay, which it must meet within 0.3 us.
+void ExpectTheRunsSummary(const std::string& out) {
+  const QString text = QString::fromStdString(out);
+  const QRegularExpression summary(
+      "^Run summary: (\\d+) buffers, (\\d+) accepted, (\\d+) rejected$",
+      QRegularExpression::MultilineOption);
+  const QRegularExpression delay(
+      "^L->R delay: (\\d+\\.\\d{6}) ms ± (\\d+\\.\\d{6}) ms \\(standard error\\), n = (\\d+)$",
+      QRegularExpression::MultilineOption);
+  const QRegularExpression exact("^Exact L->R delay of the simulated bench: (\\d+\\.\\d{6}) ms$",
+                                 QRegularExpression::MultilineOption);
+  const auto counts = summary.match(text);
+  const auto measured = delay.match(text);
+  const auto bench = exact.match(text);
+  ASSERT_TRUE(counts.hasMatch() && measured.hasMatch() && bench.hasMatch()) << out;
+  EXPECT_GE(counts.captured(2).toInt(), 20) << "clicks accepted";
+  EXPECT_GE(measured.captured(3).toInt(), 20);
+  EXPECT_NEAR(measured.captured(1).toDouble(), bench.captured(1).toDouble(), 0.0003) << out;
+  EXPECT_LT(measured.captured(2).toDouble(), 0.001);
+  EXPECT_LT(text.indexOf("Picture of the analysis window"), text.indexOf("Run summary"));
+}
+
 void ExpectTheUnattendedMeasurement(const UnattendedRun& run) {
   const ProgramResult& r = run.result;
   ASSERT_TRUE(r.finished);
@@ -125,6 +151,13 @@ void ExpectTheUnattendedMeasurement(const UnattendedRun& run) {
   EXPECT_TRUE(Contains(r.out, "No display: measuring on the simulated bench.")) << r.out;
   ExpectTheSameTriggerInEveryBuffer(r.out);
   EXPECT_TRUE(QFileInfo(run.snapshot).size() > 0) << "no picture at " << run.snapshot.toStdString();
+  const QImage analysis(run.analysisSnapshot);
+  EXPECT_FALSE(analysis.isNull()) << "no picture at " << run.analysisSnapshot.toStdString();
+  EXPECT_GE(analysis.width(), 1358);
+  EXPECT_TRUE(Contains(
+      r.out, "Picture of the analysis window: " + run.analysisSnapshot.toStdString() + "\n"))
+      << r.out;
+  ExpectTheRunsSummary(r.out);
   EXPECT_EQ(r.err, "");
 }
 
