@@ -1,7 +1,9 @@
 // The measurement as a user runs it, on the real-time bench with the window
-// offscreen: the process's CPU share while measuring and while stopped, and the
-// time from a recorded buffer's notification reaching the window's recording
-// component to the end of the plot's copy onto the screen.
+// offscreen, alone and with the analysis window open beside it: the process's
+// CPU share while measuring and while stopped, the time from a recorded
+// buffer's notification reaching the window's recording component to the end of
+// the plot's copy onto the screen, and with the analysis window the time until
+// it has taken its copy of the buffer too.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,9 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "app/AnalysisHookup.h"
 #include "app/Main.h"
+#include "app/analysis/AnalysisWindow.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
@@ -48,28 +53,43 @@ double Seconds(const char* variable, double fallback) {
   return value ? std::atof(value) : fallback;
 }
 
-void BM_MeasuringOnTheRealTimeBench(benchmark::State& state) {
+// Calls `handler` and notes how long it took, in microseconds.
+TBufferEvent Timed(TBufferEvent handler, std::vector<double>& durations) {
+  return [handler, &durations](void* Buffer, int32_t& Size) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool result = handler(Buffer, Size);
+    durations.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+    return result;
+  };
+}
+
+void Measure(benchmark::State& state, bool withAnalysis) {
   const double measuring = Seconds("ZERDAK_BENCH_MEASURE_SECONDS", 30);
   const double stopped = Seconds("ZERDAK_BENCH_IDLE_SECONDS", 10);
   wave::SelectBackend(wave::Backend::Bench);
   for (auto _ : state) {
     TForm1 form;
     form.show();
-    std::vector<double> latencies;
+    std::vector<double> latencies, whole;
     latencies.reserve(1024);
-    const TBufferEvent plot = form.AudioIn1->OnBufferFilled();
-    form.AudioIn1->SetOnBufferFilled([&](void* Buffer, int32_t& Size) {
-      const auto start = std::chrono::steady_clock::now();
-      const bool result = plot(Buffer, Size);
-      latencies.push_back(
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-              .count());
-      return result;
-    });
+    whole.reserve(1024);
+    // The plot is timed on its own; the analysis window's hook runs after it.
+    form.AudioIn1->SetOnBufferFilled(Timed(form.AudioIn1->OnBufferFilled(), latencies));
+    std::unique_ptr<TAnalysisWindow> analysis;
+    if (withAnalysis) {
+      analysis = std::make_unique<TAnalysisWindow>();
+      ConnectAnalysisWindow(form, *analysis);
+      PlaceAnalysisWindow(form, *analysis);
+      analysis->show();
+      form.AudioIn1->SetOnBufferFilled(Timed(form.AudioIn1->OnBufferFilled(), whole));
+    }
 
     form.StartButton->click();
     RunFor(1.0);  // settle
     latencies.clear();
+    whole.clear();
     double cpu = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -89,9 +109,23 @@ void BM_MeasuringOnTheRealTimeBench(benchmark::State& state) {
     state.counters["buffers"] = buffers;
     state.counters["notify_to_screen_median_us"] = Percentile(latencies, 0.5);
     state.counters["notify_to_screen_p99_us"] = Percentile(latencies, 0.99);
+    if (withAnalysis) {
+      state.counters["with_analysis_median_us"] = Percentile(whole, 0.5);
+      state.counters["with_analysis_p99_us"] = Percentile(whole, 0.99);
+    }
   }
 }
+
+void BM_MeasuringOnTheRealTimeBench(benchmark::State& state) {
+  Measure(state, false);
+}
 BENCHMARK(BM_MeasuringOnTheRealTimeBench)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The analysis window open and shown, refreshing at most every 200 ms.
+void BM_MeasuringWithTheAnalysisWindowOpen(benchmark::State& state) {
+  Measure(state, true);
+}
+BENCHMARK(BM_MeasuringWithTheAnalysisWindowOpen)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 // The measurement window knows nothing of it: the program hands it every
 // recorded buffer after the measurement window's own handler (BufferRecorded),
 // and tells it when a run starts and stops. A buffer costs the engine's few
-// microseconds here; everything that draws runs at most every 100 ms from a
+// microseconds here; everything that draws runs at most every 200 ms from a
 // timer, and only while the window (or the projector view) is shown.
 //
 // Everything here runs on the GUI thread.
@@ -24,6 +24,7 @@
 
 #include "app/analysis/ClickTrace.h"
 #include "app/analysis/LiveRun.h"
+#include "app/analysis/Plots.h"
 #include "app/analysis/RecordingClicks.h"
 #include "app/analysis/ResultPanel.h"
 #include "app/analysis/SeriesPanel.h"
@@ -37,6 +38,7 @@ class TLevelMeters;
 class TPaintBox;
 class TProjectorView;
 class TSeriesPanel;
+class TSteadyLabel;
 
 namespace analysis {
 class FileDialogs;
@@ -95,7 +97,7 @@ class TAnalysisWindow : public QWidget {
   QLabel* BenchNotice = nullptr;
   QPushButton* OpenButton = nullptr;
   QPushButton* RecordButton = nullptr;
-  QLabel* RecordStatus = nullptr;
+  TSteadyLabel* RecordStatus = nullptr;
   QToolButton* ExportButton = nullptr;
   QLabel* FileStatus = nullptr;  // what was opened or saved, or why not
   QPushButton* ProjectorButton = nullptr;
@@ -150,6 +152,7 @@ class TAnalysisWindow : public QWidget {
   bool running_ = false;
   bool traceStale_ = true;  // a buffer came since the trace was taken
   analysis::ClickTrace trace_;
+  analysis::ZoomPicture zoomPicture_;
   QTimer refresh_;
 
   // The recording shown instead of the live run: its samples (for the zoom on

@@ -102,6 +102,14 @@ double Chart::PixelY(double value) const {
          (value - y_.ValueMin) / (y_.ValueMax - y_.ValueMin) * (area_.Bottom - area_.Top);
 }
 
+int Chart::InsideX(double value) const {
+  return std::clamp(X(value), area_.Left + 1, area_.Right - 1);
+}
+
+int Chart::InsideY(double value) const {
+  return std::clamp(Y(value), area_.Top + 1, area_.Bottom - 1);
+}
+
 int Chart::X(double value) const {
   return ClampedPixel(PixelX(value));
 }

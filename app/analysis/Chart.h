@@ -7,6 +7,7 @@
 // GUI thread (the canvas renders text).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -20,6 +21,14 @@ constexpr TColor kLeftColour = RGB(0, 0, 247);
 constexpr TColor kRightColour = RGB(247, 0, 0);
 constexpr TColor kPlotBackground = RGB(247, 247, 247);
 constexpr TColor kGridColour = RGB(231, 231, 231);
+// The series' points and the point far off its line.
+constexpr TColor kPointColour = RGB(0, 0, 140);
+constexpr TColor kFarColour = RGB(230, 0, 0);
+// The level meters: below and above the headroom, the clipping mark lit and off.
+constexpr TColor kLowColour = RGB(0, 170, 0);
+constexpr TColor kHighColour = RGB(230, 160, 0);
+constexpr TColor kClipColour = kFarColour;
+constexpr TColor kOffColour = RGB(215, 215, 215);
 
 class Chart {
  public:
@@ -42,6 +51,25 @@ class Chart {
 
   // A line between two points in values, clipped to the plot area.
   void Line(double x0, double y0, double x1, double y1, TColor colour, int width = 1);
+  // A line through `count` points in values, point(i) giving point i as a pair;
+  // every point is held inside the plot area (for traces on a fitting scale).
+  template <typename Points>
+  void Polyline(int64_t count, const Points& point, TColor colour) {
+    if (count < 2) return;
+    canvas_.Pen.Color = colour;
+    canvas_.Pen.Width = 1;
+    const auto [x0, y0] = point(0);
+    canvas_.MoveTo(InsideX(x0), InsideY(y0));
+    int x = 0, y = 0;
+    for (int64_t i = 1; i < count; ++i) {
+      const auto [xi, yi] = point(i);
+      x = InsideX(xi);
+      y = InsideY(yi);
+      canvas_.LineTo(x, y);
+    }
+    canvas_.LineTo(x + 1, y);  // LineTo leaves out its end point
+  }
+
   // An upright line at `x` over the whole height, dashed when `dashed`.
   void Upright(double x, TColor colour, bool dashed);
   // A filled square of 2 * half + 1 pixels centred on a point, when inside.
@@ -52,6 +80,9 @@ class Chart {
  private:
   double PixelX(double value) const;
   double PixelY(double value) const;
+  // The pixel of a value, held strictly inside the frame.
+  int InsideX(double value) const;
+  int InsideY(double value) const;
 
   TCanvas& canvas_;
   int width_, height_;

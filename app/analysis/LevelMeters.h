@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "app/analysis/LayeredPicture.h"
 #include "app/analysis/Levels.h"
 #include "platform/PaintBox.h"
 
@@ -16,7 +17,7 @@ class TLevelMeters : public TPaintBox {
  public:
   explicit TLevelMeters(QWidget* parent = nullptr);
 
-  // Shows the readings (left, right) at once.
+  // Shows the readings (left, right) with the window's next paint.
   void Show(const analysis::MeterReading& left, const analysis::MeterReading& right);
   const std::array<analysis::MeterReading, 2>& Shown() const { return shown_; }
 
@@ -28,4 +29,5 @@ class TLevelMeters : public TPaintBox {
   void Draw();
 
   std::array<analysis::MeterReading, 2> shown_{};
+  analysis::LayeredPicture layers_;  // the scale and the names drawn once
 };

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "app/analysis/Chart.h"
+#include "platform/PaintBox.h"
 
 namespace analysis {
 
@@ -14,9 +17,10 @@ class PlotTexts {
   Q_DECLARE_TR_FUNCTIONS(PlotTexts)
 };
 
-constexpr TColor kPointColour = RGB(0, 0, 140);
-constexpr TColor kFarColour = RGB(247, 0, 0);
 constexpr TColor kLineColour = clBlack;
+// The zoom's time axis starts and ends on whole half milliseconds, so that it
+// stays put while the arrivals jitter by a fraction of a frame.
+constexpr double kZoomStepMs = 0.5;
 
 // Percent of full scale: the largest magnitude of either channel in frames [begin, end).
 double PeakPercent(const ClickTrace& trace, int64_t begin, int64_t end) {
@@ -29,21 +33,23 @@ double PeakPercent(const ClickTrace& trace, int64_t begin, int64_t end) {
 
 void DrawChannel(Chart& chart, const ClickTrace& trace, const std::vector<float>& samples,
                  int64_t begin, int64_t end, TColor colour) {
-  for (int64_t f = begin + 1; f < end; ++f) {
-    chart.Line(trace.MsAt(double(f - 1)), samples[f - 1] * 100.0, trace.MsAt(double(f)),
-               samples[f] * 100.0, colour);
-  }
+  chart.Polyline(
+      end - begin,
+      [&](int64_t i) {
+        return std::pair<double, double>(trace.MsAt(double(begin + i)), samples[begin + i] * 100.0);
+      },
+      colour);
 }
 
-void MarkArrival(Chart& chart, const ClickTrace& trace, double arrival, TColor colour,
-                 const char* name, int row) {
-  if (!std::isfinite(arrival)) return;
-  const double ms = trace.MsAt(arrival);
-  chart.Upright(ms, colour, true);
-  const int x = chart.X(ms);
-  if (x > chart.Area().Left && x < chart.Area().Right) {
-    chart.Label(x + 3, chart.Area().Top + 2 + 13 * row, name, colour);
-  }
+void MarkArrival(Chart& chart, const ClickTrace& trace, double arrival, TColor colour) {
+  if (std::isfinite(arrival)) chart.Upright(trace.MsAt(arrival), colour, true);
+}
+
+// Which colour is which channel, in the plot's top right corner.
+void DrawLegend(Chart& chart) {
+  const TRect& area = chart.Area();
+  chart.Label(area.Right - 80, area.Top + 3, "L", kLeftColour);
+  chart.Label(area.Right - 40, area.Top + 3, "R", kRightColour);
 }
 
 }  // namespace
@@ -58,23 +64,38 @@ double AmplitudeLimit(double peak) {
   return 100.0;
 }
 
-void DrawZoom(TCanvas& canvas, int width, int height, const ClickTrace& trace) {
-  Chart chart(canvas, width, height);
-  const int64_t begin =
-      std::clamp<int64_t>(int64_t(std::floor(trace.focusBegin)), 0, trace.Frames());
-  const int64_t end =
-      std::clamp<int64_t>(int64_t(std::ceil(trace.focusEnd)) + 1, begin, trace.Frames());
-  const double limit = AmplitudeLimit(PeakPercent(trace, begin, end) * 1.05);
-  chart.SetX(trace.MsAt(trace.focusBegin),
-             trace.MsAt(std::max(trace.focusEnd, trace.focusBegin + 1)),
-             PlotTexts::tr("Zeit in ms").toStdString());
-  chart.SetY(-limit, limit, PlotTexts::tr("Auslenkung in %").toStdString());
-  chart.DrawAxes();
-  chart.Line(trace.MsAt(double(begin)), 0, trace.MsAt(double(end)), 0, kGridColour);
-  DrawChannel(chart, trace, trace.right, begin, end, kRightColour);
-  DrawChannel(chart, trace, trace.left, begin, end, kLeftColour);
-  MarkArrival(chart, trace, trace.leftArrival, kLeftColour, "L", 0);
-  MarkArrival(chart, trace, trace.rightArrival, kRightColour, "R", 1);
+ZoomRange ZoomRangeOf(const ClickTrace& trace) {
+  ZoomRange r;
+  r.begin = std::clamp<int64_t>(int64_t(std::floor(trace.focusBegin)), 0, trace.Frames());
+  r.end = std::clamp<int64_t>(int64_t(std::ceil(trace.focusEnd)) + 1, r.begin, trace.Frames());
+  r.firstMs = std::floor(trace.MsAt(trace.focusBegin) / kZoomStepMs) * kZoomStepMs;
+  r.lastMs = std::max(std::ceil(trace.MsAt(trace.focusEnd) / kZoomStepMs) * kZoomStepMs,
+                      r.firstMs + kZoomStepMs);
+  r.limit = AmplitudeLimit(PeakPercent(trace, r.begin, r.end) * 1.05);
+  return r;
+}
+
+void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace) {
+  const ZoomRange r = ZoomRangeOf(trace);
+  const int width = box.width(), height = box.height();
+  if (layers_.Prepare(width, height, {r.firstMs, r.lastMs, r.limit})) {
+    TCanvas& background = layers_.Background();
+    background.Font = box.Font;
+    Chart axes(background, width, height);
+    axes.SetX(r.firstMs, r.lastMs, PlotTexts::tr("Zeit in ms").toStdString());
+    axes.SetY(-r.limit, r.limit, PlotTexts::tr("Auslenkung in %").toStdString());
+    axes.DrawAxes();
+    axes.Line(r.firstMs, 0, r.lastMs, 0, kGridColour);
+    DrawLegend(axes);
+  }
+  Chart chart(layers_.Foreground(), width, height);  // the axes' ranges, without titles
+  chart.SetX(r.firstMs, r.lastMs, std::string());
+  chart.SetY(-r.limit, r.limit, std::string());
+  DrawChannel(chart, trace, trace.right, r.begin, r.end, kRightColour);
+  DrawChannel(chart, trace, trace.left, r.begin, r.end, kLeftColour);
+  MarkArrival(chart, trace, trace.leftArrival, kLeftColour);
+  MarkArrival(chart, trace, trace.rightArrival, kRightColour);
+  layers_.ShowOn(box);
 }
 
 void DrawSeries(TCanvas& canvas, int width, int height,

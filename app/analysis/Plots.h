@@ -4,18 +4,39 @@
 // GUI thread (the canvas renders text).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "app/analysis/ClickTrace.h"
+#include "app/analysis/LayeredPicture.h"
 #include "measure/Series.h"
 #include "platform/Canvas.h"
 
+class TPaintBox;
+
 namespace analysis {
 
-// The focused part of the trace: both channels in the measurement window's
-// colours (right under left), each accepted arrival as a dashed upright line
-// marked "L" or "R", amplitude in percent of full scale, time in ms.
-void DrawZoom(TCanvas& canvas, int width, int height, const ClickTrace& trace);
+// What the zoom shows of a trace: frames [begin, end), the time axis from
+// firstMs to lastMs (on whole half milliseconds) and the amplitude axis from
+// -limit to +limit percent.
+struct ZoomRange {
+  int64_t begin = 0, end = 0;
+  double firstMs = 0, lastMs = 0;
+  double limit = 0;
+};
+ZoomRange ZoomRangeOf(const ClickTrace& trace);
+
+// The zoom: the focused part of a trace, both channels in the measurement
+// window's colours (right under left), each accepted arrival as a dashed
+// upright line marked "L" or "R", amplitude in percent of full scale, time in
+// ms. Its axes are drawn again only when the range shown changes.
+class ZoomPicture {
+ public:
+  void Show(TPaintBox& box, const ClickTrace& trace);
+
+ private:
+  LayeredPicture layers_;
+};
 
 // The points (distance in m, time in ms), the far point in red, and the fitted
 // line t = d / c + t0 when the fit holds.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/analysis/NumberField.h"
+#include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
 
@@ -21,10 +22,8 @@ constexpr analysis::NumberRange kUncertaintyRange{0.0, 1.0, 0.002};
 constexpr analysis::NumberRange kTemperatureRange{-30.0, 50.0, 21.5};
 constexpr int kMsDecimals = 4;  // shown while there is no spread to size them by
 
-QLabel* Bold(QLabel* label) {
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
+TSteadyLabel* Bold(TSteadyLabel* label) {
+  label->setBold(true);
   return label;
 }
 
@@ -34,8 +33,8 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
-  Arrivals = new QLabel(this);
-  Delay = Bold(new QLabel(this));
+  Arrivals = new TSteadyLabel(this);
+  Delay = Bold(new TSteadyLabel(this));
   layout->addWidget(Arrivals);
   layout->addWidget(Delay);
 
@@ -71,9 +70,8 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   inputs->setColumnStretch(1, 1);
   layout->addLayout(inputs);
 
-  Speed = Bold(new QLabel(this));
-  Expected = new QLabel(this);
-  Expected->setWordWrap(true);
+  Speed = Bold(new TSteadyLabel(this, 2));
+  Expected = new TSteadyLabel(this);
   layout->addWidget(Speed);
   layout->addWidget(Expected);
   Distance->Edit->setPlaceholderText(ShowNumber(kDistanceRange.example, 2));

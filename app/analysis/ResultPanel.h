@@ -14,7 +14,7 @@
 #include "app/analysis/UserNumber.h"
 #include "measure/Measure.h"
 
-class QLabel;
+class TSteadyLabel;
 class QPushButton;
 class TNumberField;
 
@@ -46,13 +46,13 @@ class TResultPanel : public QWidget {
  public:
   explicit TResultPanel(QWidget* parent = nullptr);
 
-  QLabel* Arrivals = nullptr;
-  QLabel* Delay = nullptr;
+  TSteadyLabel* Arrivals = nullptr;
+  TSteadyLabel* Delay = nullptr;
   TNumberField* Distance = nullptr;             // Δd: right microphone's distance minus the left's
   TNumberField* DistanceUncertainty = nullptr;  // u(Δd)
   TNumberField* Temperature = nullptr;
-  QLabel* Speed = nullptr;
-  QLabel* Expected = nullptr;
+  TSteadyLabel* Speed = nullptr;
+  TSteadyLabel* Expected = nullptr;
   QPushButton* ResetButton = nullptr;
 
   void Show(const analysis::ResultData& data);

@@ -13,6 +13,8 @@
 
 #include "app/analysis/NumberField.h"
 #include "app/analysis/Plots.h"
+#include "app/analysis/Redraw.h"
+#include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
 #include "platform/PaintBox.h"
@@ -63,7 +65,7 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   entry->setColumnStretch(1, 1);
   left->addLayout(entry);
 
-  Current = new QLabel(this);
+  Current = new TSteadyLabel(this);
   left->addWidget(Current);
   auto* buttons = new QHBoxLayout;
   AddButton = new QPushButton(tr("Messwert &übernehmen"), this);
@@ -116,6 +118,11 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
 
 void TSeriesPanel::SetReadingSource(std::function<analysis::PointTime(measure::PointKind)> source) {
   source_ = std::move(source);
+  ShowCurrent();
+}
+
+void TSeriesPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   ShowCurrent();
 }
 
@@ -174,7 +181,7 @@ void TSeriesPanel::Update() {
   ShowFit();
   RemoveButton->setEnabled(!points_.empty());
   ClearButton->setEnabled(!points_.empty());
-  Plot->Repaint();
+  analysis::Redraw(*Plot);
   emit SeriesChanged();
 }
 

@@ -19,6 +19,7 @@ class QPushButton;
 class QTableWidget;
 class TNumberField;
 class TPaintBox;
+class TSteadyLabel;
 
 namespace analysis {
 
@@ -42,8 +43,8 @@ class TSeriesPanel : public QWidget {
   QPushButton* AddButton = nullptr;
   QPushButton* RemoveButton = nullptr;
   QPushButton* ClearButton = nullptr;
-  QLabel* Message = nullptr;  // why the last Add added nothing
-  QLabel* Current = nullptr;  // the reading that Add would take
+  QLabel* Message = nullptr;        // why the last Add added nothing
+  TSteadyLabel* Current = nullptr;  // the reading that Add would take
   QTableWidget* Table = nullptr;
   QLabel* FitText = nullptr;
   TPaintBox* Plot = nullptr;
@@ -64,6 +65,10 @@ class TSeriesPanel : public QWidget {
 
  signals:
   void SeriesChanged();
+
+ protected:
+  // The current reading is shown while the panel is; it is brought up to date here.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Update();

@@ -17,6 +17,7 @@
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/NumberField.h"
 #include "app/analysis/ProjectorView.h"
+#include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
 #include "platform/PaintBox.h"

@@ -14,6 +14,7 @@
 
 #include "app/analysis/NumberField.h"
 #include "app/analysis/RecordingClicks.h"
+#include "app/analysis/SteadyLabel.h"
 #include "platform/soundfile/RecordingWriter.h"
 #include "platform/soundfile/SoundFile.h"
 #include "tests/analysis/AnalysisFixture.h"

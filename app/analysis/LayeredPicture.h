@@ -1,0 +1,42 @@
+// A paint box's picture in two layers: a background (frame, grid, scales and
+// titles; text is dear to draw) drawn only when its key changes, and a
+// foreground (traces, bars, marks) drawn anew every time on a copy of it. Both
+// are 8-bit bitmaps in the analysis window's few colours, so that the copy onto
+// the paint box converts only the pixels that changed and the window shows it
+// with its next paint.
+//
+// GUI thread.
+#pragma once
+
+#include <array>
+
+#include "platform/Bitmap.h"
+
+class TCanvas;
+class TPaintBox;
+
+namespace analysis {
+
+class LayeredPicture {
+ public:
+  LayeredPicture();
+
+  // What the background shows besides its size (the ends of its axes).
+  using Key = std::array<double, 3>;
+
+  // Sizes the picture; true when the background must be drawn anew (on
+  // Background()) because the size or `key` changed since it was drawn.
+  bool Prepare(int width, int height, const Key& key);
+  TCanvas& Background();
+  // Starts the foreground as a copy of the background.
+  TCanvas& Foreground();
+  // Copies the foreground onto the paint box.
+  void ShowOn(TPaintBox& box);
+
+ private:
+  TBitmap background_, foreground_;
+  Key key_{};
+  bool drawn_ = false;
+};
+
+}  // namespace analysis

@@ -1,0 +1,25 @@
+#include "app/analysis/Redraw.h"
+
+#include <QLabel>
+
+#include "platform/PaintBox.h"
+
+namespace analysis {
+
+void Redraw(TPaintBox& box) {
+  TCanvas& canvas = box.Canvas();
+  canvas.Font = box.Font;
+  canvas.Pen.Color = box.Color;
+  canvas.Pen.Width = 1;
+  canvas.Brush.Color = box.Color;
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  canvas.Rectangle(0, 0, box.width(), box.height());
+  canvas.Pen.Color = clBlack;
+  if (box.OnPaint) box.OnPaint(&box);
+}
+
+void SetText(QLabel* label, const QString& text) {
+  if (label->text() != text) label->setText(text);
+}
+
+}  // namespace analysis

@@ -1,0 +1,21 @@
+// Drawing the analysis window's pictures without painting at once.
+//
+// GUI thread.
+#pragma once
+
+class QLabel;
+class QString;
+class TPaintBox;
+
+namespace analysis {
+
+// Draws the paint box's picture anew as TPaintBox::Repaint does (erased to its
+// colour, its font set, its OnPaint run), but leaves showing it to the window's
+// next paint, so that all a refresh changes reaches the screen in one paint.
+void Redraw(TPaintBox& box);
+
+// Sets the label's text only when it differs, so that an unchanged text costs
+// no layout and no paint.
+void SetText(QLabel* label, const QString& text);
+
+}  // namespace analysis
