@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -294,6 +295,36 @@ TEST(Transients, UnusableInputsGiveNothing) {
   const RecordingAnalysis a = Analyse(p, 48000, nonsense);
   ASSERT_EQ(a.transients.size(), 1u);
   EXPECT_NEAR(a.transients[0].delay.frames, 7.3, 0.02);
+}
+
+// Random recordings of random lengths: bursts, steps, spikes, extremes and values
+// that are not numbers, at any rate. Every result is defined and finite.
+TEST(Transients, RandomRecordingsGiveFiniteResults) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int run = 0; run < 200; ++run) {
+    const double rate = 4000 + unit(random) * 200000;
+    const int64_t frames = int64_t(unit(random) * unit(random) * 0.3 * rate);
+    Planar p;
+    p.left.resize(size_t(frames));
+    p.right.resize(size_t(frames));
+    const double noise = std::pow(10.0, -6 * unit(random));
+    for (int64_t i = 0; i < frames; ++i) {
+      for (std::vector<float>* channel : {&p.left, &p.right}) {
+        double v = noise * (2 * unit(random) - 1);
+        const double pick = unit(random);
+        if (pick < 0.001) v = 2 * unit(random) - 1;  // a spike
+        if (pick < 0.0001) v = unit(random) < 0.5 ? NAN : 1e30;
+        (*channel)[size_t(i)] = float(v);
+      }
+    }
+    const RecordingAnalysis a = Analyse(p, rate);
+    EXPECT_EQ(a.accepted + a.rejected, int64_t(a.transients.size()));
+    ExpectFinite(a);
+    for (size_t k = 1; k < a.transients.size(); ++k) {
+      EXPECT_GT(a.transients[k].transient.frame, a.transients[k - 1].transient.frame);
+    }
+  }
 }
 
 // ---- The live engine and the analysis of its recording agree -------------------------
