@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyseCommand.h"
 #include "app/CommandLine.h"
+#include "app/MeasureCommand.h"
 #include "app/Version.h"
 #include "app/WindowProgram.h"
 
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
       return 0;
     case Mode::Window:
       return RunWindowProgram(argc, argv);
+    case Mode::Measure:
+      return RunMeasureCommand(argc, argv, parsed.command);
+    case Mode::Analyse:
+      return RunAnalyseCommand(parsed.command, std::cout, std::cerr);
     default:
       std::cerr << "zerdak: this mode is not available yet\n";
       return 2;

@@ -46,11 +46,12 @@ class CommandLineModes : public testing::TestWithParam<CliCase> {};
 
 // Each mode runs twice: with no display at all, and with a GUI platform forced
 // onto a display that does not exist, which any use of the GUI would trip over.
+// Measurements run on the simulated bench.
 TEST_P(CommandLineModes, RunWithoutADisplay) {
   const CliCase& c = GetParam();
   const std::map<QString, QString> environments[] = {
-      {},
-      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+      {{"ZERDAK_AUDIO", "bench"}},
+      {{"ZERDAK_AUDIO", "bench"}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
   };
   for (const auto& set : environments) {
     const ProgramResult r = RunProgram(c.args, NoDisplayEnvironment(set));
@@ -73,6 +74,15 @@ const CliCase kCliCases[] = {
     {"bad clicks", {"measure", "--clicks", "0"}, 2, "", "--clicks"},
     {"German decimal comma", {"measure", "--distance", "0,45"}, 2, "", "\"0,45\""},
     {"analyse without a file", {"analyse"}, 2, "", "FILE"},
+    {"measure", {"measure", "--clicks", "2"}, 0, "Clicks: 2 accepted, 0 rejected\n", ""},
+    {"measure as JSON", {"measure", "--clicks", "2", "--json"}, 0, "{\"clicks\": 2, ", ""},
+    {"analyse a missing file",
+     {"analyse", "/nonexistent/zerdak.wav"},
+     2,
+     "",
+     "'/nonexistent/zerdak.wav' does not exist"},
+    {"analyse the program itself", {"analyse", ZERDAK_PROGRAM}, 2, "", "is not a sound file"},
+    {"analyse takes no click count", {"analyse", "a.wav", "--clicks", "3"}, 2, "", "--clicks"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
@@ -308,7 +318,8 @@ void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
   kill(static_cast<pid_t>(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  const QByteArray err = program.readAllStandardError();
+  EXPECT_EQ(program.exitCode(), 0) << err.right(3000).toStdString();
 }
 
 #define ZERDAK_NEED_SERVER(condition, what, variable)           \
