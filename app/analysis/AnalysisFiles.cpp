@@ -29,7 +29,7 @@ QString NameOf(const QString& path) {
 
 // ---- A recording from a file ----------------------------------------------------------
 
-const analysis::RecordingAnalysis* TAnalysisWindow::Recording() const {
+const measure::RecordingAnalysis* TAnalysisWindow::Recording() const {
   return recording_ ? &recording_->analysis : nullptr;
 }
 
@@ -58,9 +58,13 @@ void TAnalysisWindow::OpenRecordingFile(const QString& path) {
     if (!read.Ok()) {
       loaded->error = analysis::Texts::ReadError(read.error, loaded->file);
     } else {
-      loaded->analysis = analysis::AnalyseRecording(read.recording);
+      loaded->analysis = analysis::AnalyseClicks(read.recording);
       loaded->samples = std::make_shared<const soundfile::Recording>(std::move(read.recording));
-      if (loaded->analysis.clicks.empty()) {
+      if (!loaded->analysis.usable) {
+        loaded->error =
+            tr("Die Aufnahme %1 hat eine Abtastrate, bei der nicht gemessen werden kann.")
+                .arg(loaded->file);
+      } else if (loaded->analysis.transients.empty()) {
         loaded->error = tr("In der Aufnahme %1 ist kein Klick zu finden.").arg(loaded->file);
       }
     }
@@ -77,10 +81,10 @@ void TAnalysisWindow::TakeRecording(std::shared_ptr<Loaded> loaded) {
     emit AnalysisDone(loaded->error);
     return;
   }
-  const analysis::RecordingAnalysis& found = loaded->analysis;
+  const measure::RecordingAnalysis& found = loaded->analysis;
   const QString message = tr("%1: %2 Klicks gefunden, %3 davon gültig.")
                               .arg(loaded->file)
-                              .arg(found.clicks.size())
+                              .arg(found.transients.size())
                               .arg(found.accepted);
   FileStatus->setText(message);
   recording_ = std::move(*loaded);
@@ -91,9 +95,9 @@ void TAnalysisWindow::TakeRecording(std::shared_ptr<Loaded> loaded) {
 
 void TAnalysisWindow::StepClick(int step) {
   if (!recording_) return;
-  const int count = static_cast<int>(recording_->analysis.clicks.size());
+  const int count = static_cast<int>(recording_->analysis.transients.size());
   click_ = std::clamp(click_ + step, 0, std::max(count - 1, 0));
-  trace_ = analysis::TraceOfClick(*recording_->samples, recording_->analysis.clicks[click_]);
+  trace_ = analysis::TraceOfClick(*recording_->samples, recording_->analysis.transients[click_]);
   RefreshNow();
 }
 

@@ -277,11 +277,11 @@ void TAnalysisWindow::showEvent(QShowEvent* event) {
 analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& summary) const {
   analysis::ResultData data;
   if (recording_) {
-    const analysis::RecordingAnalysis& found = recording_->analysis;
+    const measure::RecordingAnalysis& found = recording_->analysis;
     data.fromRecording = true;
     data.delay = found.delay;
     data.accepted = found.accepted;
-    data.rejected = static_cast<int64_t>(found.clicks.size()) - found.accepted;
+    data.rejected = found.rejected;
     return data;
   }
   data.left = summary.left;
@@ -325,8 +325,7 @@ void TAnalysisWindow::RefreshNow() {
 
 void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
   if (recording_) {
-    const auto& clicks = recording_->analysis.clicks;
-    const measure::DelayReading& r = clicks[click_].reading;
+    const measure::DelayReading& r = recording_->analysis.transients[click_].delay;
     analysis::SetText(Verdict, analysis::Texts::Verdict(r.verdict, r.left.state, r.right.state));
     analysis::SetText(Warnings,
                       analysis::Texts::Warnings(recording_->analysis.warnings).join('\n'));
@@ -349,9 +348,8 @@ void TAnalysisWindow::ShowZoom() {
   NextClick->setVisible(file);
   LiveButton->setVisible(file);
   if (file) {
-    const auto& clicks = recording_->analysis.clicks;
-    const double seconds =
-        double(clicks[click_].position) / std::max(recording_->analysis.sampleRate, 1);
+    const auto& clicks = recording_->analysis.transients;
+    const double seconds = clicks[click_].transient.seconds;
     analysis::SetText(ZoomCaption, tr("%1: Klick %2 von %3 bei %4 s")
                                        .arg(recording_->file)
                                        .arg(click_ + 1)

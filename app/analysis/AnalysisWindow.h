@@ -118,7 +118,7 @@ class TAnalysisWindow : public QWidget {
   // What the window shows.
   const analysis::LiveRun& Live() const { return live_; }
   bool ShowingRecording() const { return recording_.has_value(); }
-  const analysis::RecordingAnalysis* Recording() const;
+  const measure::RecordingAnalysis* Recording() const;
   bool LoadingRecording() const { return loader_.joinable(); }
   int CurrentClick() const { return click_; }
   const analysis::ClickTrace& Trace() const { return trace_; }
@@ -161,7 +161,7 @@ class TAnalysisWindow : public QWidget {
     QString file;
     QString error;
     std::shared_ptr<const soundfile::Recording> samples;
-    analysis::RecordingAnalysis analysis;
+    measure::RecordingAnalysis analysis;
   };
   void TakeRecording(std::shared_ptr<Loaded> loaded);
   std::optional<Loaded> recording_;

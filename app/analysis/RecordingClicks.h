@@ -1,50 +1,26 @@
-// The clicks of a two-channel recording made elsewhere, and the L->R delay of
-// each, for the analysis window's "Aufnahme öffnen…".
+// The clicks of a two-channel recording made elsewhere, for the analysis
+// window's "Aufnahme öffnen…": the measurement unit finds every transient and
+// measures its L->R delay with the live measurement's echo gate and
+// interpolation (measure/Transients.h); here they meet the sound file and the
+// zoom.
 //
-// The search for transients here is a small one of the window's own: the
-// measurement unit's finder of transients in recordings is to replace
-// FindTransients, behind AnalyseRecording, once it is available. The delay of
-// every transient found is measured by measure::DelayAround, with the same echo
-// gate and interpolation as the live measurement.
-//
-// Plain C++; any thread (the window runs it on a worker thread).
+// Plain C++; any thread (the window runs AnalyseClicks on a worker thread).
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "app/analysis/ClickTrace.h"
-#include "measure/Measure.h"
+#include "measure/Transients.h"
 #include "platform/soundfile/SoundFile.h"
 
 namespace analysis {
 
-struct FoundClick {
-  int64_t position = 0;           // frame of the recording at which the transient rises
-  measure::DelayReading reading;  // its DirectSound frames count from `position`
-};
-
-struct RecordingAnalysis {
-  int sampleRate = 0;
-  int64_t frames = 0;
-  std::vector<FoundClick> clicks;  // every transient found, in the order of the file
-  int64_t accepted = 0;
-  measure::Summary delay;  // ms, over the accepted clicks
-  uint32_t warnings = measure::kNoWarning;
-};
-
-// Frames at which a transient rises above the noise on either channel, at least
-// `holdOffMs` apart, so that one click's ringing and echoes are not taken for
-// the next. DC is ignored.
-std::vector<int64_t> FindTransients(const std::vector<float>& left, const std::vector<float>& right,
-                                    double sampleRate, double holdOffMs = 60.0);
-
 // Every transient of the recording with its L->R delay, and their statistics.
-RecordingAnalysis AnalyseRecording(const soundfile::Recording& recording,
-                                   const measure::EstimatorOptions& options = {});
+measure::RecordingAnalysis AnalyseClicks(const soundfile::Recording& recording,
+                                         const measure::TransientOptions& options = {});
 
-// The stretch of the recording around one click, from 5 ms before its position
-// to 20 ms after, with the direct sounds' arrivals; time 0 is the position.
-ClickTrace TraceOfClick(const soundfile::Recording& recording, const FoundClick& click);
+// The stretch of the recording around one transient, from 5 ms before it to
+// 20 ms after, with the direct sounds' arrivals, the right one the measured
+// delay behind the left; time 0 is the transient's first frame.
+ClickTrace TraceOfClick(const soundfile::Recording& recording,
+                        const measure::TransientReading& click);
 
 }  // namespace analysis

@@ -32,7 +32,7 @@ constexpr int kFileClicks = 6;
 
 // A two-channel 16-bit WAV file at 48 kHz with a click every 0.2 s that the
 // right channel hears `kFileDelay` frames after the left.
-void WriteClicks(const QString& path, int channels = 2, bool silent = false) {
+void WriteClicks(const QString& path, int channels = 2, bool silent = false, int rate = kFileRate) {
   std::vector<Source> left, right;
   const auto pulse = Gabor(2500, 0.2, kFileRate);
   for (int i = 0; i < kFileClicks && !silent; ++i) {
@@ -47,7 +47,7 @@ void WriteClicks(const QString& path, int channels = 2, bool silent = false) {
     samples.resize(size_t(frames));
   }
   soundfile::RecordingWriter writer;
-  ASSERT_TRUE(writer.Open(path.toStdString(), kFileRate, channels)) << writer.Status().error;
+  ASSERT_TRUE(writer.Open(path.toStdString(), rate, channels)) << writer.Status().error;
   writer.Write(samples.data(), size_t(frames));
   writer.Stop();
 }
@@ -72,8 +72,8 @@ TEST_F(Recordings, AFileIsShownLikeALiveRunWithTheZoomSteppingThroughItsClicks) 
   EXPECT_EQ(message, QStringLiteral("klicks.wav: 6 Klicks gefunden, 6 davon gültig."));
   EXPECT_EQ(Analysis->FileStatus->text(), message);
   ASSERT_TRUE(Analysis->ShowingRecording());
-  const RecordingAnalysis* found = Analysis->Recording();
-  ASSERT_EQ(found->clicks.size(), size_t(kFileClicks));
+  const measure::RecordingAnalysis* found = Analysis->Recording();
+  ASSERT_EQ(found->transients.size(), size_t(kFileClicks));
 
   const ResultData& shown = Analysis->Result->Shown();
   ASSERT_TRUE(shown.delay.valid);
@@ -92,7 +92,7 @@ TEST_F(Recordings, AFileIsShownLikeALiveRunWithTheZoomSteppingThroughItsClicks) 
   EXPECT_EQ(Analysis->CurrentClick(), 1);
   EXPECT_TRUE(Analysis->ZoomCaption->text().contains(QStringLiteral("Klick 2 von 6")));
   const ClickTrace& trace = Analysis->Trace();
-  EXPECT_NEAR(trace.rightArrival - trace.leftArrival, found->clicks[1].reading.frames, 1e-9);
+  EXPECT_NEAR(trace.rightArrival - trace.leftArrival, found->transients[1].delay.frames, 1e-9);
   EXPECT_NEAR(trace.firstFrame + trace.leftArrival, 0.3 * kFileRate, 0.4 * kFileRate / 1000);
   for (int i = 0; i < 10; ++i) QTest::mouseClick(Analysis->NextClick, Qt::LeftButton);
   EXPECT_EQ(Analysis->CurrentClick(), kFileClicks - 1);
@@ -128,6 +128,8 @@ TEST_P(BadFiles, AreRefusedWithASentenceAndTheLiveRunStays) {
     WriteClicks(path, 1);
   } else if (kind == "silence") {
     WriteClicks(path, 2, true);
+  } else if (kind == "slow") {
+    WriteClicks(path, 2, false, 2000);  // readable, but too slow to time a click
   }
   const QString message = Open(path);
   EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.expected))) << message.toStdString();
@@ -141,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadFileCase{"missing", "Die Datei missing.wav gibt es nicht."},
                     BadFileCase{"text", "text.wav ist keine Aufnahme"},
                     BadFileCase{"mono", "Die Aufnahme mono.wav hat nur einen Kanal"},
-                    BadFileCase{"silence",
-                                "In der Aufnahme silence.wav ist kein Klick zu finden."}),
+                    BadFileCase{"silence", "In der Aufnahme silence.wav ist kein Klick zu finden."},
+                    BadFileCase{"slow", "Die Aufnahme slow.wav hat eine Abtastrate, bei der"}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.name); });
 
 // ---- The raw recording --------------------------------------------------------------------
@@ -166,7 +168,7 @@ TEST_F(Recordings, TheRawRecordingHoldsEveryBufferAndGivesTheLiveDelay) {
   ASSERT_TRUE(read.Ok()) << read.message;
   EXPECT_EQ(read.recording.sampleRate, 44100);
   EXPECT_EQ(read.recording.Frames(), 10 * kFrames);
-  const RecordingAnalysis found = AnalyseRecording(read.recording);
+  const measure::RecordingAnalysis found = AnalyseClicks(read.recording);
   EXPECT_GE(found.accepted, 9);
   ASSERT_TRUE(found.delay.valid);
   ASSERT_TRUE(live.valid);
