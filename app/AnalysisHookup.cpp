@@ -14,8 +14,8 @@
 
 namespace {
 
-class MenuTexts {
-  Q_DECLARE_TR_FUNCTIONS(MenuTexts)
+class AnalysisMenuTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisMenuTexts)
 };
 
 // The measurement window as designed (frame included) at its designed place,
@@ -83,7 +83,7 @@ void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
   // The plot's context menu lists the actions with their shortcuts, which
   // work anywhere in the measurement window.
   form.PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto* show = new QAction(MenuTexts::tr("&Auswertung anzeigen"), form.PaintBox1);
+  auto* show = new QAction(AnalysisMenuTexts::tr("&Auswertung anzeigen"), form.PaintBox1);
   show->setObjectName(QStringLiteral("ShowAnalysis"));
   show->setShortcut(QKeySequence(Qt::Key_F2));
   show->setShortcutContext(Qt::WindowShortcut);
@@ -92,7 +92,7 @@ void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
   });
   form.PaintBox1->addAction(show);
   if (audioSettings) {
-    auto* devices = new QAction(MenuTexts::tr("Audio&geräte…"), form.PaintBox1);
+    auto* devices = new QAction(AnalysisMenuTexts::tr("Audio&geräte…"), form.PaintBox1);
     devices->setObjectName(QStringLiteral("AudioSettings"));
     QObject::connect(devices, &QAction::triggered, &form,
                      [audioSettings, &form] { audioSettings(&form); });

@@ -2,6 +2,431 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>AnalysisMenuTexts</name>
+    <message>
+        <source>&amp;Auswertung anzeigen</source>
+        <translation>&amp;Show analysis</translation>
+    </message>
+    <message>
+        <source>Audio&amp;geräte…</source>
+        <translation>A&amp;udio devices…</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisMeterTexts</name>
+    <message>
+        <source>Pegel in dB</source>
+        <translation>Level in dB</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisNumberTexts</name>
+    <message>
+        <source>Das ist keine Zahl. Bitte eine Zahl wie %1 eingeben.</source>
+        <translation>That is not a number. Please enter a number such as %1.</translation>
+    </message>
+    <message>
+        <source>Bitte einen Wert von %1 bis %2 %3 eingeben.</source>
+        <translation>Please enter a value from %1 to %2 %3.</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisPlotTexts</name>
+    <message>
+        <source>Zeit in ms</source>
+        <translation>Time in ms</translation>
+    </message>
+    <message>
+        <source>Auslenkung in %</source>
+        <translation>Amplitude in %</translation>
+    </message>
+    <message>
+        <source>Abstand in m</source>
+        <translation>Distance in m</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisProjectorTexts</name>
+    <message>
+        <source>Zerdak – Projektor</source>
+        <translation>Zerdak – Projector</translation>
+    </message>
+</context>
+<context>
+    <name>AnalysisTexts</name>
+    <message>
+        <source>Der Klick ist auf beiden Kanälen gut zu hören; die Messung zählt.</source>
+        <translation>The click is heard well on both channels; the measurement counts.</translation>
+    </message>
+    <message>
+        <source>Kein Klick zu hören. Prüfen Sie, ob der Lautsprecher spielt und die Mikrofone angeschlossen und eingeschaltet sind.</source>
+        <translation>No click to be heard. Check that the loudspeaker plays and that the microphones are connected and switched on.</translation>
+    </message>
+    <message>
+        <source>Beide Kanäle sind übersteuert: der Klick erreicht den Vollausschlag. Drehen Sie die Lautstärke herunter oder spielen Sie den Klick nur auf einem Kanal (L oder R im Messfenster abwählen).</source>
+        <translation>Both channels are clipped: the click reaches full scale. Turn the volume down or play the click on one channel only (clear L or R in the measurement window).</translation>
+    </message>
+    <message>
+        <source>Der linke Kanal ist übersteuert: der Klick erreicht den Vollausschlag. Drehen Sie die Lautstärke herunter oder spielen Sie den Klick nur auf einem Kanal (L oder R im Messfenster abwählen).</source>
+        <translation>The left channel is clipped: the click reaches full scale. Turn the volume down or play the click on one channel only (clear L or R in the measurement window).</translation>
+    </message>
+    <message>
+        <source>Der rechte Kanal ist übersteuert: der Klick erreicht den Vollausschlag. Drehen Sie die Lautstärke herunter oder spielen Sie den Klick nur auf einem Kanal (L oder R im Messfenster abwählen).</source>
+        <translation>The right channel is clipped: the click reaches full scale. Turn the volume down or play the click on one channel only (clear L or R in the measurement window).</translation>
+    </message>
+    <message>
+        <source>Der Klick ist zu leise: er hebt sich kaum vom Rauschen ab. Drehen Sie die Lautstärke hoch oder stellen Sie die Mikrofone näher an den Lautsprecher.</source>
+        <translation>The click is too quiet: it hardly stands out from the noise. Turn the volume up or put the microphones closer to the loudspeaker.</translation>
+    </message>
+    <message>
+        <source>Der linke Kanal hört keinen Klick. Ist das linke Mikrofon angeschlossen? Viele Mikrofoneingänge von Laptops sind mono; nehmen Sie einen Stereo-Eingang.</source>
+        <translation>The left channel hears no click. Is the left microphone connected? Many laptop microphone inputs are mono; use a stereo input.</translation>
+    </message>
+    <message>
+        <source>Der rechte Kanal hört keinen Klick. Ist das rechte Mikrofon angeschlossen? Viele Mikrofoneingänge von Laptops sind mono; nehmen Sie einen Stereo-Eingang.</source>
+        <translation>The right channel hears no click. Is the right microphone connected? Many laptop microphone inputs are mono; use a stereo input.</translation>
+    </message>
+    <message>
+        <source>Der Klick liegt zu nah am Rand des Puffers. Warten Sie einige Puffer; bleibt es so, verschieben Sie die Mikrofone etwas.</source>
+        <translation>The click is too close to the edge of the buffer. Wait a few buffers; if it stays there, move the microphones a little.</translation>
+    </message>
+    <message>
+        <source>Die Klicks der beiden Kanäle sind zu verschieden, um sie zu vergleichen. Verwenden Sie zwei gleiche Mikrofone, richten Sie beide zum Lautsprecher und halten Sie Abstand zu Wänden.</source>
+        <translation>The clicks on the two channels are too unlike to compare. Use two identical microphones, point both at the loudspeaker and keep away from walls.</translation>
+    </message>
+    <message>
+        <source>Beide Kanäle sind gleich: der Eingang ist mono oder ein Kanal wird doppelt aufgenommen. Schließen Sie zwei Mikrofone an einen Stereo-Eingang an.</source>
+        <translation>Both channels are the same: the input is mono or one channel is recorded twice. Connect two microphones to a stereo input.</translation>
+    </message>
+    <message>
+        <source>Der Pegel schwankt von Klick zu Klick: vermutlich regelt eine automatische Verstärkung nach. Schalten Sie sie in den Toneinstellungen ab.</source>
+        <translation>The level changes from click to click: an automatic gain control is probably at work. Switch it off in the sound settings.</translation>
+    </message>
+    <message>
+        <source>Wiedergabe und Aufnahme laufen mit verschiedenen Takten auseinander. Spielen und nehmen Sie mit derselben Soundkarte auf.</source>
+        <translation>Playback and recording drift apart on different clocks. Play and record with the same sound card.</translation>
+    </message>
+    <message>
+        <source>Für eine Gerade sind mindestens zwei Punkte nötig.</source>
+        <translation>A line needs at least two points.</translation>
+    </message>
+    <message>
+        <source>Ein Punkt der Reihe hat keinen gültigen Wert; entfernen Sie ihn.</source>
+        <translation>A point of the series has no valid value; remove it.</translation>
+    </message>
+    <message>
+        <source>Die Reihe mischt Punkte verschiedener Art; eine Gerade passt nur durch Punkte einer Art.</source>
+        <translation>The series mixes points of different kinds; a line fits only points of one kind.</translation>
+    </message>
+    <message>
+        <source>Alle Punkte liegen beim selben Abstand; messen Sie bei verschiedenen Abständen.</source>
+        <translation>All points lie at the same distance; measure at different distances.</translation>
+    </message>
+    <message>
+        <source>Die Zeit wächst nicht mit dem Abstand; prüfen Sie die Abstände der Punkte.</source>
+        <translation>The time does not grow with the distance; check the distances of the points.</translation>
+    </message>
+    <message>
+        <source>Noch keine gültige Laufzeit für die Schallgeschwindigkeit.</source>
+        <translation>No valid delay for the speed of sound yet.</translation>
+    </message>
+    <message>
+        <source>Δd ist 0: geben Sie an, um wie viel das rechte Mikrofon weiter vom Lautsprecher entfernt ist als das linke.</source>
+        <translation>Δd is 0: enter how much farther the right microphone is from the loudspeaker than the left one.</translation>
+    </message>
+    <message>
+        <source>Die Laufzeit ist 0: beide Mikrofone stehen gleich weit vom Lautsprecher.</source>
+        <translation>The delay is 0: both microphones are equally far from the loudspeaker.</translation>
+    </message>
+    <message>
+        <source>Laufzeit und Δd haben verschiedene Vorzeichen: das fernere Mikrofon hat den Klick zuerst gehört. Sind die Kanäle vertauscht?</source>
+        <translation>The delay and Δd have opposite signs: the farther microphone heard the click first. Are the channels swapped?</translation>
+    </message>
+    <message>
+        <source>Laufzeit L→R</source>
+        <translation>Delay L→R</translation>
+    </message>
+    <message>
+        <source>Ankunft links</source>
+        <translation>Arrival left</translation>
+    </message>
+    <message>
+        <source>Ankunft rechts</source>
+        <translation>Arrival right</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 gibt es nicht.</source>
+        <translation>The file %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht gelesen werden.</source>
+        <translation>The file %1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Aufnahme, die gelesen werden kann (WAV, FLAC, Ogg oder AIFF).</source>
+        <translation>%1 is not a recording that can be read (WAV, FLAC, Ogg or AIFF).</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 ist abgeschnitten: die Datei endet vor dem ersten Ton.</source>
+        <translation>The recording %1 is cut short: the file ends before its first sound.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 ist beschädigt.</source>
+        <translation>The recording %1 is damaged.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 ist in einem Format, das nicht gelesen wird; speichern Sie sie als WAV oder FLAC.</source>
+        <translation>The recording %1 is in a format that is not read; save it as WAV or FLAC.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 hat nur einen Kanal; nötig sind zwei (links und rechts).</source>
+        <translation>The recording %1 has one channel only; two are needed (left and right).</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 hat mehr als zwei Kanäle; gelesen werden nur Aufnahmen mit zwei.</source>
+        <translation>The recording %1 has more than two channels; only recordings with two are read.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 enthält keinen Ton.</source>
+        <translation>The recording %1 contains no sound.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 ist zu groß, um sie zu lesen.</source>
+        <translation>The recording %1 is too large to be read.</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 hat eine Abtastrate, die nicht gelesen wird.</source>
+        <translation>The recording %1 has a sample rate that is not read.</translation>
+    </message>
+</context>
+<context>
+    <name>TAnalysisWindow</name>
+    <message>
+        <source>&amp;Messung</source>
+        <translation>&amp;Measurement</translation>
+    </message>
+    <message>
+        <source>&amp;Reihe</source>
+        <translation>&amp;Series</translation>
+    </message>
+    <message>
+        <source>Simulierte Messstrecke: ohne Soundkarte gerechnet.</source>
+        <translation>Simulated bench: computed without a sound card.</translation>
+    </message>
+    <message>
+        <source>Aufnahme ö&amp;ffnen…</source>
+        <translation>&amp;Open recording…</translation>
+    </message>
+    <message>
+        <source>Roh&amp;aufnahme speichern…</source>
+        <translation>Save r&amp;aw recording…</translation>
+    </message>
+    <message>
+        <source>E&amp;xportieren</source>
+        <translation>E&amp;xport</translation>
+    </message>
+    <message>
+        <source>Reihe als CSV…</source>
+        <translation>Series as CSV…</translation>
+    </message>
+    <message>
+        <source>Puffer mit Ankünften als CSV…</source>
+        <translation>Buffer with arrivals as CSV…</translation>
+    </message>
+    <message>
+        <source>Zoom als PNG…</source>
+        <translation>Zoom as PNG…</translation>
+    </message>
+    <message>
+        <source>Reihe als PNG…</source>
+        <translation>Series as PNG…</translation>
+    </message>
+    <message>
+        <source>Messfenster als PNG…</source>
+        <translation>Measurement window as PNG…</translation>
+    </message>
+    <message>
+        <source>&amp;Projektor (F11)</source>
+        <translation>&amp;Projector (F11)</translation>
+    </message>
+    <message>
+        <source>Audio&amp;geräte…</source>
+        <translation>A&amp;udio devices…</translation>
+    </message>
+    <message>
+        <source>Voriger Klick</source>
+        <translation>Previous click</translation>
+    </message>
+    <message>
+        <source>Nächster Klick</source>
+        <translation>Next click</translation>
+    </message>
+    <message>
+        <source>Zur &amp;Live-Messung</source>
+        <translation>Back to the &amp;live measurement</translation>
+    </message>
+    <message>
+        <source>Eine Aufnahme hat keine Ankunftszeiten, nur die Laufzeit L→R.</source>
+        <translation>A recording has no arrival times, only the L→R delay.</translation>
+    </message>
+    <message>
+        <source>Es gibt noch keinen gültigen Messwert dieser Art.</source>
+        <translation>There is no valid reading of this kind yet.</translation>
+    </message>
+    <message>
+        <source>Die Messung läuft; der erste Puffer kommt gleich.</source>
+        <translation>The measurement is running; the first buffer is on its way.</translation>
+    </message>
+    <message>
+        <source>Drücken Sie im Messfenster auf Start.</source>
+        <translation>Press Start in the measurement window.</translation>
+    </message>
+    <message>
+        <source>%1: Klick %2 von %3 bei %4 s</source>
+        <translation>%1: click %2 of %3 at %4 s</translation>
+    </message>
+    <message>
+        <source>Letzter Puffer, Zeit nach dem Klick</source>
+        <translation>Last buffer, time after the click</translation>
+    </message>
+    <message>
+        <source>Klicks: %1</source>
+        <translation>Clicks: %1</translation>
+    </message>
+    <message>
+        <source>Schallgeschwindigkeit</source>
+        <translation>Speed of sound</translation>
+    </message>
+    <message>
+        <source>Laufzeit L→R</source>
+        <translation>Delay L→R</translation>
+    </message>
+    <message>
+        <source>Noch kein Messwert</source>
+        <translation>No reading yet</translation>
+    </message>
+    <message>
+        <source>Zerdak – Auswertung (simulierte Messstrecke)</source>
+        <translation>Zerdak – Analysis (simulated bench)</translation>
+    </message>
+    <message>
+        <source>Zerdak – Auswertung</source>
+        <translation>Zerdak – Analysis</translation>
+    </message>
+    <message>
+        <source>Aufnahme öffnen</source>
+        <translation>Open recording</translation>
+    </message>
+    <message>
+        <source>Aufnahmen (*.wav *.flac *.ogg *.oga *.aif *.aiff);;Alle Dateien (*)</source>
+        <translation>Recordings (*.wav *.flac *.ogg *.oga *.aif *.aiff);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Es wird noch eine Aufnahme ausgewertet.</source>
+        <translation>A recording is still being analysed.</translation>
+    </message>
+    <message>
+        <source>%1 wird ausgewertet …</source>
+        <translation>Analysing %1 …</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 hat eine Abtastrate, bei der nicht gemessen werden kann.</source>
+        <translation>The recording %1 has a sample rate at which nothing can be measured.</translation>
+    </message>
+    <message>
+        <source>In der Aufnahme %1 ist kein Klick zu finden.</source>
+        <translation>There is no click in the recording %1.</translation>
+    </message>
+    <message>
+        <source>%1: %2 Klicks gefunden, %3 davon gültig.</source>
+        <translation>%1: %2 clicks found, %3 of them valid.</translation>
+    </message>
+    <message>
+        <source>Die Rohaufnahme läuft nur während einer Messung: drücken Sie zuerst Start.</source>
+        <translation>The raw recording runs only during a measurement: press Start first.</translation>
+    </message>
+    <message>
+        <source>Rohaufnahme speichern</source>
+        <translation>Save raw recording</translation>
+    </message>
+    <message>
+        <source>WAV-Dateien (*.wav)</source>
+        <translation>WAV files (*.wav)</translation>
+    </message>
+    <message>
+        <source>Die Rohaufnahme kann nicht angelegt werden (%1).</source>
+        <translation>The raw recording cannot be created (%1).</translation>
+    </message>
+    <message>
+        <source>Rohaufnahme &amp;beenden</source>
+        <translation>&amp;End raw recording</translation>
+    </message>
+    <message>
+        <source>Die Rohaufnahme %1 ist unvollständig (%2).</source>
+        <translation>The raw recording %1 is incomplete (%2).</translation>
+    </message>
+    <message>
+        <source>Rohaufnahme gespeichert: %1, %2 s.</source>
+        <translation>Raw recording saved: %1, %2 s.</translation>
+    </message>
+    <message>
+        <source>Die Rohaufnahme ist abgebrochen (%1). Die Messung läuft weiter.</source>
+        <translation>The raw recording has stopped (%1). The measurement goes on.</translation>
+    </message>
+    <message>
+        <source>Rohaufnahme läuft: %1 s in %2.</source>
+        <translation>Raw recording running: %1 s in %2.</translation>
+    </message>
+    <message>
+        <source>es gibt noch kein Bild</source>
+        <translation>there is no picture yet</translation>
+    </message>
+    <message>
+        <source>Gespeichert: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>%1 konnte nicht gespeichert werden: %2</source>
+        <translation>%1 could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>Die Reihe ist leer; es gibt nichts zu exportieren.</source>
+        <translation>The series is empty; there is nothing to export.</translation>
+    </message>
+    <message>
+        <source>Reihe als CSV speichern</source>
+        <translation>Save series as CSV</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Es ist noch kein Puffer aufgenommen; es gibt nichts zu exportieren.</source>
+        <translation>No buffer has been recorded yet; there is nothing to export.</translation>
+    </message>
+    <message>
+        <source>Puffer als CSV speichern</source>
+        <translation>Save buffer as CSV</translation>
+    </message>
+    <message>
+        <source>Zoom als PNG speichern</source>
+        <translation>Save zoom as PNG</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)</source>
+        <translation>PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Reihe als PNG speichern</source>
+        <translation>Save series as PNG</translation>
+    </message>
+    <message>
+        <source>Messfenster als PNG speichern</source>
+        <translation>Save measurement window as PNG</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>Auslenkung in %</source>
@@ -54,6 +479,152 @@
     <message>
         <source>Trigger: %1 ms</source>
         <translation>Trigger: %1 ms</translation>
+    </message>
+</context>
+<context>
+    <name>TResultPanel</name>
+    <message>
+        <source>Δd (rechts − links):</source>
+        <translation>Δd (right − left):</translation>
+    </message>
+    <message>
+        <source>Unsicherheit von Δd:</source>
+        <translation>Uncertainty of Δd:</translation>
+    </message>
+    <message>
+        <source>Lufttemperatur:</source>
+        <translation>Air temperature:</translation>
+    </message>
+    <message>
+        <source>Statistik &amp;zurücksetzen</source>
+        <translation>&amp;Reset statistics</translation>
+    </message>
+    <message>
+        <source>Aufnahme: ohne Bezug zum Klick keine Ankunftszeiten</source>
+        <translation>Recording: no arrival times without a reference to the click</translation>
+    </message>
+    <message>
+        <source>Ankunft nach dem Klick: links %1, rechts %2</source>
+        <translation>Arrival after the click: left %1, right %2</translation>
+    </message>
+    <message>
+        <source>Ankunft nach dem Klick: noch keine</source>
+        <translation>Arrival after the click: none yet</translation>
+    </message>
+    <message>
+        <source>Laufzeit L→R: %1 (n = %2, verworfen: %3)</source>
+        <translation>Delay L→R: %1 (n = %2, rejected: %3)</translation>
+    </message>
+    <message>
+        <source>Laufzeit L→R: noch kein gültiger Klick (verworfen: %1)</source>
+        <translation>Delay L→R: no valid click yet (rejected: %1)</translation>
+    </message>
+    <message>
+        <source>Schallgeschwindigkeit: bitte die Eingaben oben berichtigen.</source>
+        <translation>Speed of sound: please correct the inputs above.</translation>
+    </message>
+    <message>
+        <source>Schallgeschwindigkeit: Δd eingeben.</source>
+        <translation>Speed of sound: enter Δd.</translation>
+    </message>
+    <message>
+        <source>Schallgeschwindigkeit: noch keine gültige Laufzeit.</source>
+        <translation>Speed of sound: no valid delay yet.</translation>
+    </message>
+    <message>
+        <source>Schallgeschwindigkeit c = %1</source>
+        <translation>Speed of sound c = %1</translation>
+    </message>
+    <message>
+        <source>Erwartet bei %1 °C: %2 m/s; Abweichung %3 %</source>
+        <translation>Expected at %1 °C: %2 m/s; deviation %3 %</translation>
+    </message>
+    <message>
+        <source>Erwartet bei %1 °C: %2 m/s</source>
+        <translation>Expected at %1 °C: %2 m/s</translation>
+    </message>
+</context>
+<context>
+    <name>TSeriesPanel</name>
+    <message>
+        <source>Ab&amp;stand:</source>
+        <translation>&amp;Distance:</translation>
+    </message>
+    <message>
+        <source>Ar&amp;t:</source>
+        <translation>&amp;Kind:</translation>
+    </message>
+    <message>
+        <source>Messwert &amp;übernehmen</source>
+        <translation>Add readin&amp;g</translation>
+    </message>
+    <message>
+        <source>Punkt &amp;entfernen</source>
+        <translation>Remo&amp;ve point</translation>
+    </message>
+    <message>
+        <source>Rei&amp;he leeren</source>
+        <translation>&amp;Clear series</translation>
+    </message>
+    <message>
+        <source>Abstand in m</source>
+        <translation>Distance in m</translation>
+    </message>
+    <message>
+        <source>Zeit in ms</source>
+        <translation>Time in ms</translation>
+    </message>
+    <message>
+        <source>Art</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Abweichung in µs</source>
+        <translation>Residual in µs</translation>
+    </message>
+    <message>
+        <source>Aktueller Messwert: %1 ms</source>
+        <translation>Current reading: %1 ms</translation>
+    </message>
+    <message>
+        <source>Aktueller Messwert: keiner</source>
+        <translation>Current reading: none</translation>
+    </message>
+    <message>
+        <source>Der Abstand ist ungültig; bitte berichtigen.</source>
+        <translation>The distance is not valid; please correct it.</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst den Abstand eingeben.</source>
+        <translation>Please enter the distance first.</translation>
+    </message>
+    <message>
+        <source>Es gibt noch keinen gültigen Messwert.</source>
+        <translation>There is no valid reading yet.</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst einen Punkt in der Tabelle wählen.</source>
+        <translation>Please choose a point in the table first.</translation>
+    </message>
+    <message>
+        <source>%1 – weit abseits</source>
+        <translation>%1 – far off</translation>
+    </message>
+    <message>
+        <source>Noch keine Punkte.</source>
+        <translation>No points yet.</translation>
+    </message>
+    <message>
+        <source>c = %1; t0 = %2; R² = %3</source>
+        <translation>c = %1; t0 = %2; R² = %3</translation>
+    </message>
+    <message>
+        <source>c = %1 m/s; t0 = %2 ms (Unsicherheiten ab drei Punkten)</source>
+        <translation>c = %1 m/s; t0 = %2 ms (uncertainties from three points on)</translation>
+    </message>
+    <message>
+        <source>Punkt %1 liegt weit abseits der Geraden; messen Sie ihn noch einmal oder entfernen Sie ihn.</source>
+        <translation>Point %1 lies far off the line; measure it again or remove it.</translation>
     </message>
 </context>
 </TS>

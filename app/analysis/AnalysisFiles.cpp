@@ -56,7 +56,7 @@ void TAnalysisWindow::OpenRecordingFile(const QString& path) {
     loaded->file = NameOf(path);
     soundfile::ReadResult read = soundfile::ReadRecording(path.toStdString());
     if (!read.Ok()) {
-      loaded->error = analysis::Texts::ReadError(read.error, loaded->file);
+      loaded->error = analysis::AnalysisTexts::ReadError(read.error, loaded->file);
     } else {
       loaded->analysis = analysis::AnalyseClicks(read.recording);
       loaded->samples = std::make_shared<const soundfile::Recording>(std::move(read.recording));

@@ -326,9 +326,10 @@ void TAnalysisWindow::RefreshNow() {
 void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
   if (recording_) {
     const measure::DelayReading& r = recording_->analysis.transients[click_].delay;
-    analysis::SetText(Verdict, analysis::Texts::Verdict(r.verdict, r.left.state, r.right.state));
+    analysis::SetText(Verdict,
+                      analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
     analysis::SetText(Warnings,
-                      analysis::Texts::Warnings(recording_->analysis.warnings).join('\n'));
+                      analysis::AnalysisTexts::Warnings(recording_->analysis.warnings).join('\n'));
     return;
   }
   if (!live_.HasBuffer()) {
@@ -336,10 +337,10 @@ void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
                                         : tr("Drücken Sie im Messfenster auf Start."));
   } else {
     const measure::ClickReading& last = live_.Last();
-    analysis::SetText(Verdict,
-                      analysis::Texts::Verdict(last.verdict, last.left.state, last.right.state));
+    analysis::SetText(
+        Verdict, analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
   }
-  analysis::SetText(Warnings, analysis::Texts::Warnings(summary.warnings).join('\n'));
+  analysis::SetText(Warnings, analysis::AnalysisTexts::Warnings(summary.warnings).join('\n'));
 }
 
 void TAnalysisWindow::ShowZoom() {

@@ -9,8 +9,8 @@
 
 namespace {
 
-class MeterTexts {
-  Q_DECLARE_TR_FUNCTIONS(MeterTexts)
+class AnalysisMeterTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisMeterTexts)
 };
 
 constexpr int kScaleWidth = 46;
@@ -47,7 +47,7 @@ void DrawScale(TCanvas& canvas, int barTop, int barBottom) {
   scale.TitleGap = 22;
   scale.ValueMin = TLevelMeters::kFloorDb;
   scale.ValueMax = 0.0;
-  scale.Title = MeterTexts::tr("Pegel in dB").toStdString();
+  scale.Title = AnalysisMeterTexts::tr("Pegel in dB").toStdString();
   scale.Area = TRect{0, barTop, kScaleWidth, barBottom + 1};
   scale.Draw();
   const char* names[2] = {"L", "R"};

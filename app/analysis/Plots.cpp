@@ -13,8 +13,8 @@ namespace analysis {
 
 namespace {
 
-class PlotTexts {
-  Q_DECLARE_TR_FUNCTIONS(PlotTexts)
+class AnalysisPlotTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisPlotTexts)
 };
 
 constexpr TColor kLineColour = clBlack;
@@ -82,8 +82,8 @@ void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace) {
     TCanvas& background = layers_.Background();
     background.Font = box.Font;
     Chart axes(background, width, height);
-    axes.SetX(r.firstMs, r.lastMs, PlotTexts::tr("Zeit in ms").toStdString());
-    axes.SetY(-r.limit, r.limit, PlotTexts::tr("Auslenkung in %").toStdString());
+    axes.SetX(r.firstMs, r.lastMs, AnalysisPlotTexts::tr("Zeit in ms").toStdString());
+    axes.SetY(-r.limit, r.limit, AnalysisPlotTexts::tr("Auslenkung in %").toStdString());
     axes.DrawAxes();
     axes.Line(r.firstMs, 0, r.lastMs, 0, kGridColour);
     DrawLegend(axes);
@@ -121,8 +121,9 @@ void DrawSeries(TCanvas& canvas, int width, int height,
   if (yMax == yMin) yMax = yMin + 1.0;
   const double xPad = (xMax - xMin) * 0.05, yPad = (yMax - yMin) * 0.08;
   chart.SetX(xMin - (xMin < 0 ? xPad : 0), xMax + xPad,
-             PlotTexts::tr("Abstand in m").toStdString());
-  chart.SetY(yMin - (yMin < 0 ? yPad : 0), yMax + yPad, PlotTexts::tr("Zeit in ms").toStdString());
+             AnalysisPlotTexts::tr("Abstand in m").toStdString());
+  chart.SetY(yMin - (yMin < 0 ? yPad : 0), yMax + yPad,
+             AnalysisPlotTexts::tr("Zeit in ms").toStdString());
   chart.DrawAxes();
   if (fit.valid) {
     const double from = xMin - xPad, to = xMax + xPad;

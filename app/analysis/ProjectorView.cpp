@@ -9,8 +9,8 @@
 
 namespace {
 
-class ProjectorTexts {
-  Q_DECLARE_TR_FUNCTIONS(ProjectorTexts)
+class AnalysisProjectorTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisProjectorTexts)
 };
 
 void SetPixelSize(QLabel* label, int pixels, bool bold) {
@@ -24,7 +24,7 @@ void SetPixelSize(QLabel* label, int pixels, bool bold) {
 
 TProjectorView::TProjectorView(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("ProjectorView"));
-  setWindowTitle(ProjectorTexts::tr("Zerdak – Projektor"));
+  setWindowTitle(AnalysisProjectorTexts::tr("Zerdak – Projektor"));
   setAttribute(Qt::WA_QuitOnClose, false);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, Qt::black);

@@ -149,7 +149,7 @@ void TResultPanel::ShowSpeed() {
   } else if (!data_.delay.valid) {
     Speed->setText(tr("Schallgeschwindigkeit: noch keine gültige Laufzeit."));
   } else if (!r.speed.valid) {
-    Speed->setText(analysis::Texts::Speed(r.speed.status));
+    Speed->setText(analysis::AnalysisTexts::Speed(r.speed.status));
   } else {
     Speed->setText(tr("Schallgeschwindigkeit c = %1").arg(SpeedText()));
   }

@@ -48,7 +48,7 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   entry->setVerticalSpacing(2);
   Distance = new TNumberField(kDistanceRange, QStringLiteral("m"), this);
   Distance->setObjectName(QStringLiteral("SeriesDistance"));
-  auto* distanceCaption = new QLabel(tr("&Abstand:"), this);
+  auto* distanceCaption = new QLabel(tr("Ab&stand:"), this);
   distanceCaption->setBuddy(Distance->Edit);
   entry->addWidget(distanceCaption, 0, 0);
   entry->addWidget(Distance, 0, 1);
@@ -56,9 +56,9 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   Kind->setObjectName(QStringLiteral("SeriesKind"));
   for (measure::PointKind kind : {measure::PointKind::kDelay, measure::PointKind::kLeftArrival,
                                   measure::PointKind::kRightArrival}) {
-    Kind->addItem(analysis::Texts::Kind(kind), static_cast<int>(kind));
+    Kind->addItem(analysis::AnalysisTexts::Kind(kind), static_cast<int>(kind));
   }
-  auto* kindCaption = new QLabel(tr("A&rt:"), this);
+  auto* kindCaption = new QLabel(tr("Ar&t:"), this);
   kindCaption->setBuddy(Kind);
   entry->addWidget(kindCaption, 1, 0);
   entry->addWidget(Kind, 1, 1, Qt::AlignLeft);
@@ -70,7 +70,7 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   auto* buttons = new QHBoxLayout;
   AddButton = new QPushButton(tr("Messwert &übernehmen"), this);
   RemoveButton = new QPushButton(tr("Punkt &entfernen"), this);
-  ClearButton = new QPushButton(tr("Reihe &leeren"), this);
+  ClearButton = new QPushButton(tr("Rei&he leeren"), this);
   AddButton->setObjectName(QStringLiteral("AddPoint"));
   RemoveButton->setObjectName(QStringLiteral("RemovePoint"));
   ClearButton->setObjectName(QStringLiteral("ClearSeries"));
@@ -192,7 +192,7 @@ void TSeriesPanel::FillTable() {
     const measure::SeriesPoint& p = points_[row];
     Table->setItem(row, kDistanceColumn, Cell(ShowNumber(p.distanceM, 3)));
     Table->setItem(row, kTimeColumn, Cell(ShowNumber(p.timeMs, kMsDecimals)));
-    Table->setItem(row, kKindColumn, Cell(analysis::Texts::Kind(p.kind)));
+    Table->setItem(row, kKindColumn, Cell(analysis::AnalysisTexts::Kind(p.kind)));
     QString residual = residuals ? ShowNumber(fit_.residualsMs[row] * 1000.0, 1) : QString();
     if (fit_.farPoint == row) residual = tr("%1 – weit abseits").arg(residual);
     Table->setItem(row, kResidualColumn, Cell(residual));
@@ -204,7 +204,7 @@ void TSeriesPanel::FillTable() {
 void TSeriesPanel::ShowFit() {
   if (!fit_.valid) {
     FitText->setText(points_.empty() ? tr("Noch keine Punkte.")
-                                     : analysis::Texts::Fit(fit_.status));
+                                     : analysis::AnalysisTexts::Fit(fit_.status));
     return;
   }
   QString text;

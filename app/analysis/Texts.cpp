@@ -12,7 +12,7 @@ bool Is(ChannelState state, ChannelState wanted) {
 
 }  // namespace
 
-QString Texts::Verdict(measure::Verdict verdict, ChannelState left, ChannelState right) {
+QString AnalysisTexts::Verdict(measure::Verdict verdict, ChannelState left, ChannelState right) {
   switch (verdict) {
     case measure::Verdict::kAccepted:
       return tr("Der Klick ist auf beiden Kanälen gut zu hören; die Messung zählt.");
@@ -63,7 +63,7 @@ QString Texts::Verdict(measure::Verdict verdict, ChannelState left, ChannelState
   return QString();
 }
 
-QStringList Texts::Warnings(uint32_t warnings) {
+QStringList AnalysisTexts::Warnings(uint32_t warnings) {
   QStringList sentences;
   if (warnings & measure::kIdenticalChannels) {
     sentences << tr(
@@ -83,7 +83,7 @@ QStringList Texts::Warnings(uint32_t warnings) {
   return sentences;
 }
 
-QString Texts::Fit(measure::FitStatus status) {
+QString AnalysisTexts::Fit(measure::FitStatus status) {
   switch (status) {
     case measure::FitStatus::kOk:
       return QString();
@@ -103,7 +103,7 @@ QString Texts::Fit(measure::FitStatus status) {
   return QString();
 }
 
-QString Texts::Speed(measure::SpeedStatus status) {
+QString AnalysisTexts::Speed(measure::SpeedStatus status) {
   switch (status) {
     case measure::SpeedStatus::kOk:
       return QString();
@@ -123,7 +123,7 @@ QString Texts::Speed(measure::SpeedStatus status) {
   return QString();
 }
 
-QString Texts::Kind(measure::PointKind kind) {
+QString AnalysisTexts::Kind(measure::PointKind kind) {
   switch (kind) {
     case measure::PointKind::kDelay:
       return tr("Laufzeit L→R");
@@ -135,7 +135,7 @@ QString Texts::Kind(measure::PointKind kind) {
   return QString();
 }
 
-QString Texts::ReadError(soundfile::ReadError error, const QString& file) {
+QString AnalysisTexts::ReadError(soundfile::ReadError error, const QString& file) {
   using soundfile::ReadError;
   switch (error) {
     case ReadError::None:

@@ -15,8 +15,8 @@
 
 namespace analysis {
 
-class Texts {
-  Q_DECLARE_TR_FUNCTIONS(Texts)
+class AnalysisTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisTexts)
 
  public:
   // The verdict on one click, naming the channel that failed.

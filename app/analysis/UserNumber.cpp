@@ -11,8 +11,8 @@ namespace analysis {
 
 namespace {
 
-class NumberTexts {
-  Q_DECLARE_TR_FUNCTIONS(NumberTexts)
+class AnalysisNumberTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisNumberTexts)
 };
 
 // The range's ends as a person reads them: as few decimals as they need.
@@ -51,10 +51,10 @@ UserNumber ReadUserNumber(const QString& text, const NumberRange& range) {
 QString RefusalText(const UserNumber& number, const NumberRange& range, const QString& unit) {
   switch (number.status) {
     case NumberStatus::kNotANumber:
-      return NumberTexts::tr("Das ist keine Zahl. Bitte eine Zahl wie %1 eingeben.")
+      return AnalysisNumberTexts::tr("Das ist keine Zahl. Bitte eine Zahl wie %1 eingeben.")
           .arg(ShowEnd(range.example));
     case NumberStatus::kOutOfRange:
-      return NumberTexts::tr("Bitte einen Wert von %1 bis %2 %3 eingeben.")
+      return AnalysisNumberTexts::tr("Bitte einen Wert von %1 bis %2 %3 eingeben.")
           .arg(ShowEnd(range.min), ShowEnd(range.max), unit);
     case NumberStatus::kEmpty:
     case NumberStatus::kOk:

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QWindow>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "app/Language.h"
 #include "app/analysis/Chart.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/NumberField.h"
@@ -59,8 +61,8 @@ TEST_F(AnalysisOnBench, ShowsTheDelayWithItsErrorAndTheSpeedOfSoundOnceTheDistan
   EXPECT_TRUE(Analysis->Result->DelayText().contains(QLatin1Char(',')))
       << "the locale's decimal point: " << Analysis->Result->DelayText().toStdString();
   EXPECT_EQ(Analysis->Verdict->text(),
-            Texts::Verdict(measure::Verdict::kAccepted, measure::ChannelState::kOk,
-                           measure::ChannelState::kOk));
+            AnalysisTexts::Verdict(measure::Verdict::kAccepted, measure::ChannelState::kOk,
+                                   measure::ChannelState::kOk));
   EXPECT_TRUE(Analysis->Warnings->text().isEmpty()) << Analysis->Warnings->text().toStdString();
   EXPECT_TRUE(Analysis->Result->Speed->text().contains(QStringLiteral("Δd eingeben")));
 
@@ -100,8 +102,9 @@ TEST_F(AnalysisOnBench, TheDefaultClickOnBothChannelsClipsAndTheAdviceSaysWhatTo
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);  // L and R both set
   Record(6);
   const QString verdict = Analysis->Verdict->text();
-  EXPECT_EQ(verdict, Texts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
-                                    measure::ChannelState::kOk));
+  EXPECT_EQ(verdict,
+            AnalysisTexts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
+                                   measure::ChannelState::kOk));
   EXPECT_TRUE(verdict.contains(QStringLiteral("linke Kanal ist übersteuert")));
   EXPECT_TRUE(verdict.contains(QStringLiteral("nur auf einem Kanal"))) << verdict.toStdString();
   EXPECT_TRUE(Analysis->Meters->Shown()[0].clipped);
@@ -298,6 +301,23 @@ TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {
   EXPECT_EQ(Form->PaintBox1->Picture(), plain.PaintBox1->Picture());
   EXPECT_EQ(Form->TriggerTime, plain.TriggerTime);
   EXPECT_TRUE(Analysis->Live().HasBuffer());
+}
+
+TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {
+  ASSERT_TRUE(InstallTranslation(*QCoreApplication::instance(), Language::English));
+  TAnalysisWindow english;
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(english.OpenButton->text(), QStringLiteral("&Open recording…"));
+  EXPECT_EQ(english.windowTitle(), QStringLiteral("Zerdak – Analysis (simulated bench)"));
+  EXPECT_EQ(english.Verdict->text(), QStringLiteral("Press Start in the measurement window."));
+  EXPECT_EQ(AnalysisTexts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
+                                   measure::ChannelState::kOk),
+            QStringLiteral("The left channel is clipped: the click reaches full scale. Turn the "
+                           "volume down or play the click on one channel only (clear L or R in "
+                           "the measurement window)."));
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+  }
 }
 
 // ---- Its place on the screen -------------------------------------------------------------

@@ -59,9 +59,10 @@ TEST(PulseAnalysis, TheLoopbackIsJudgedAndSaidInPlainWords) {
   analysis.RefreshNow();
   EXPECT_TRUE(analysis.Warnings->text().startsWith(QStringLiteral("Beide Kanäle sind gleich")))
       << analysis.Warnings->text().toStdString();
-  EXPECT_EQ(analysis.Verdict->text(),
-            analysis::Texts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
-                                     measure::ChannelState::kClipped));
+  EXPECT_EQ(
+      analysis.Verdict->text(),
+      analysis::AnalysisTexts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
+                                       measure::ChannelState::kClipped));
   EXPECT_TRUE(analysis.Meters->Shown()[0].clipped);
   EXPECT_TRUE(analysis.Meters->Shown()[1].clipped);
   EXPECT_EQ(analysis.Trace().Frames(), 4096);
