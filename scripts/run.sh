@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Zerdak. With no display the window runs offscreen on
-# the simulated bench for a few seconds, writes a picture of itself and prints the
-# trigger time of every plotted buffer.
+# Sets up, builds and starts Zerdak. With no display the windows run offscreen on
+# the simulated bench for a few seconds, write pictures of themselves and print
+# the trigger time of every plotted buffer and the run's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
