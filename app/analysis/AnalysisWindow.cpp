@@ -201,7 +201,7 @@ QWidget* TAnalysisWindow::BuildMeasurementTab() {
   Zoom = new TPaintBox(tab);
   Zoom->setObjectName(QStringLiteral("Zoom"));
   Zoom->setMinimumSize(320, 150);
-  Zoom->OnPaint = [this](QObject*) { zoomPicture_.Show(*Zoom, trace_); };
+  Zoom->OnPaint = [this](QObject*) { zoomPicture_.Show(*Zoom, trace_, false); };
   zoom->addWidget(Zoom, 1);
   row->addLayout(zoom, 6);
 
@@ -363,7 +363,7 @@ void TAnalysisWindow::ShowZoom() {
     if (traceStale_) trace_ = live_.LastTrace();
     traceStale_ = false;
   }
-  zoomPicture_.Show(*Zoom, trace_);
+  zoomPicture_.Show(*Zoom, trace_, !recording_);
 }
 
 void TAnalysisWindow::ShowProjectorReading() {

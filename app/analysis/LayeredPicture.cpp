@@ -67,7 +67,18 @@ TCanvas& LayeredPicture::Foreground() {
   return foreground_.Canvas();
 }
 
-void LayeredPicture::ShowOn(TPaintBox& box) {
+void LayeredPicture::ShowOn(TPaintBox& box, bool always) {
+  const size_t width = size_t(foreground_.Width()), height = size_t(foreground_.Height());
+  bool same = shown_.size() == width * height;
+  shown_.resize(width * height);
+  for (size_t r = 0; r < height; ++r) {
+    uint8_t* kept = shown_.data() + r * width;
+    const uint8_t* row = foreground_.ScanLine(int(r));
+    if (same && std::memcmp(kept, row, width) == 0) continue;
+    same = false;
+    std::memcpy(kept, row, width);
+  }
+  if (same && !always) return;
   box.Canvas().Draw(0, 0, foreground_);
 }
 

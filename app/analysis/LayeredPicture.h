@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -30,11 +32,14 @@ class LayeredPicture {
   TCanvas& Background();
   // Starts the foreground as a copy of the background.
   TCanvas& Foreground();
-  // Copies the foreground onto the paint box.
-  void ShowOn(TPaintBox& box);
+  // Copies the foreground onto the paint box; with `always` false only when it
+  // differs from the picture last shown (a steady trace costs no paint). A
+  // paint box's own paint, which starts from an erased picture, passes true.
+  void ShowOn(TPaintBox& box, bool always);
 
  private:
   TBitmap background_, foreground_;
+  std::vector<uint8_t> shown_;  // the foreground last copied onto the paint box
   Key key_{};
   bool drawn_ = false;
 };

@@ -24,12 +24,12 @@ constexpr int kNameHeight = 16;
 
 TLevelMeters::TLevelMeters(QWidget* parent) : TPaintBox(parent) {
   setMinimumSize(kScaleWidth + 2 * (kBarWidth + kBarGap) + 4, 120);
-  OnPaint = [this](QObject*) { Draw(); };
+  OnPaint = [this](QObject*) { Draw(true); };
 }
 
 void TLevelMeters::Show(const analysis::MeterReading& left, const analysis::MeterReading& right) {
   shown_ = {left, right};
-  Draw();
+  Draw(false);
 }
 
 namespace {
@@ -65,7 +65,7 @@ void DrawScale(TCanvas& canvas, int barTop, int barBottom) {
 
 }  // namespace
 
-void TLevelMeters::Draw() {
+void TLevelMeters::Draw(bool always) {
   const int barTop = kTop + kLampHeight + 4;
   const int barBottom = height() - kNameHeight - 1;
   if (barBottom <= barTop || width() <= 0) return;
@@ -105,5 +105,5 @@ void TLevelMeters::Draw() {
       canvas.Rectangle(left + 1, held, right - 1, held + 2);
     }
   }
-  layers_.ShowOn(*this);
+  layers_.ShowOn(*this, always);
 }

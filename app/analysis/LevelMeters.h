@@ -17,7 +17,8 @@ class TLevelMeters : public TPaintBox {
  public:
   explicit TLevelMeters(QWidget* parent = nullptr);
 
-  // Shows the readings (left, right) with the window's next paint.
+  // Shows the readings (left, right) with the window's next paint, if they
+  // change the picture.
   void Show(const analysis::MeterReading& left, const analysis::MeterReading& right);
   const std::array<analysis::MeterReading, 2>& Shown() const { return shown_; }
 
@@ -26,7 +27,8 @@ class TLevelMeters : public TPaintBox {
   static constexpr double kHeadroomDb = -6.0;
 
  private:
-  void Draw();
+  // Draws the meters; with `always` false, shows them only when they changed.
+  void Draw(bool always);
 
   std::array<analysis::MeterReading, 2> shown_{};
   analysis::LayeredPicture layers_;  // the scale and the names drawn once

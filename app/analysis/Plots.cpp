@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -75,9 +76,35 @@ ZoomRange ZoomRangeOf(const ClickTrace& trace) {
   return r;
 }
 
-void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace) {
+bool ZoomPicture::CloseToShown() const {
+  if (pixels_.size() != shownPixels_.size()) return false;
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    if (std::abs(pixels_[i] - shownPixels_[i]) > 1) return false;
+  }
+  return true;
+}
+
+void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace, bool steady) {
   const ZoomRange r = ZoomRangeOf(trace);
   const int width = box.width(), height = box.height();
+  // What the trace would look like: its size and range, each sample's row and
+  // each arrival's column.
+  Chart mapping(layers_.Background(), width, height);  // only to work out pixels
+  mapping.SetX(r.firstMs, r.lastMs, std::string());
+  mapping.SetY(-r.limit, r.limit, std::string());
+  pixels_.assign({width, height, int(r.firstMs * 1000), int(r.lastMs * 1000), int(r.limit)});
+  for (int64_t f = r.begin; f < r.end; ++f) {
+    pixels_.push_back(mapping.Y(trace.left[f] * 100.0));
+    pixels_.push_back(mapping.Y(trace.right[f] * 100.0));
+  }
+  for (double arrival : {trace.leftArrival, trace.rightArrival}) {
+    pixels_.push_back(std::isfinite(arrival) ? mapping.X(trace.MsAt(arrival)) : -1);
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (steady && CloseToShown() && now - shownAt_ < std::chrono::seconds(1)) return;
+  shownPixels_.swap(pixels_);
+  shownAt_ = now;
+
   if (layers_.Prepare(width, height, {r.firstMs, r.lastMs, r.limit})) {
     TCanvas& background = layers_.Background();
     background.Font = box.Font;
@@ -95,7 +122,7 @@ void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace) {
   DrawChannel(chart, trace, trace.left, r.begin, r.end, kLeftColour);
   MarkArrival(chart, trace, trace.leftArrival, kLeftColour);
   MarkArrival(chart, trace, trace.rightArrival, kRightColour);
-  layers_.ShowOn(box);
+  layers_.ShowOn(box, true);
 }
 
 void DrawSeries(TCanvas& canvas, int width, int height,

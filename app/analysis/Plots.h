@@ -4,6 +4,7 @@
 // GUI thread (the canvas renders text).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -28,14 +29,24 @@ ZoomRange ZoomRangeOf(const ClickTrace& trace);
 
 // The zoom: the focused part of a trace, both channels in the measurement
 // window's colours (right under left), each accepted arrival as a dashed
-// upright line marked "L" or "R", amplitude in percent of full scale, time in
-// ms. Its axes are drawn again only when the range shown changes.
+// upright line in its channel's colour, amplitude in percent of full scale,
+// time in ms. Its axes are drawn again only when the range shown changes.
 class ZoomPicture {
  public:
-  void Show(TPaintBox& box, const ClickTrace& trace);
+  // With `steady` true, a trace that lies within a pixel of the one last shown
+  // everywhere is shown again only once a second has passed: a steady click's
+  // noise moves it that much from buffer to buffer, and the paint is dear. A
+  // paint box's own paint passes false.
+  void Show(TPaintBox& box, const ClickTrace& trace, bool steady);
 
  private:
+  // Whether the trace's pixels (`pixels_`, just worked out) lie within a pixel
+  // of those last shown, at the same size and range.
+  bool CloseToShown() const;
+
   LayeredPicture layers_;
+  std::vector<int> pixels_, shownPixels_;
+  std::chrono::steady_clock::time_point shownAt_;
 };
 
 // The points (distance in m, time in ms), the far point in red, and the fitted
