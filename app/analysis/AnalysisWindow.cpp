@@ -172,7 +172,7 @@ QWidget* TAnalysisWindow::BuildMeasurementTab() {
 
   Result = new TResultPanel(tab);
   Result->setObjectName(QStringLiteral("Result"));
-  row->addWidget(Result, 4);
+  row->addWidget(Result, 5);
 
   auto* advice = new QVBoxLayout;
   Verdict = WrappingLabel(tab, "Verdict");

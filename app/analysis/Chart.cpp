@@ -70,7 +70,7 @@ Chart::Chart(TCanvas& canvas, int width, int height)
                 std::max(kTopMargin + 1, height_ - kBottomMargin)};
   y_.Orientation = 3;  // left of the plot
   x_.Orientation = 1;  // below it
-  y_.TitleGap = 35;
+  y_.TitleGap = 32;    // the turned title whole within the 50 pixels
   x_.TitleGap = 25;
   y_.Visible = x_.Visible = true;
   y_.Canvas = x_.Canvas = &canvas_;

@@ -34,7 +34,7 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(3);
   Arrivals = new TSteadyLabel(this);
-  Delay = Bold(new TSteadyLabel(this));
+  Delay = Bold(new TSteadyLabel(this, 2));
   layout->addWidget(Arrivals);
   layout->addWidget(Delay);
 
