@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DeviceListing.h"
 #include "app/Version.h"
 #include "app/WindowProgram.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
       return 0;
     case Mode::Window:
       return RunWindowProgram(argc, argv);
+    case Mode::ListDevices:
+      return RunListDevices(std::cout, std::cerr);
     default:
       std::cerr << "zerdak: this mode is not available yet\n";
       return 2;

@@ -1,8 +1,12 @@
 // Starting PortAudio quietly and numbering its devices.
 #include "platform/wave/PortAudioSystem.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/wave/LibraryChatter.h"
 #include "platform/wave/Wave.h"
@@ -20,6 +24,22 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
 constexpr double kCheckLatency = 0.25;  // seconds, as the streams ask for at least
+
+// Keeps every ALSA plugin module that is loaded now (and so the libraries it
+// brought) loaded for good. Ending PortAudio ends ALSA's configuration, which
+// unloads them; allocations their libraries made when they were loaded would
+// then be left without an owner, and would be loaded and made again at the
+// next start.
+void KeepAlsaPluginsLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/alsa-lib/") != nullptr) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
 
 bool HasChannels(PaDeviceIndex index, bool output) {
   const PaDeviceInfo* info = index == paNoDevice ? nullptr : Pa_GetDeviceInfo(index);
@@ -63,6 +83,7 @@ bool PortAudioSystem::Ensure() {
 
 bool PortAudioSystem::Restart() {
   if (running_) {
+    KeepAlsaPluginsLoaded();
     MuteLibraryChatter mute;
     Pa_Terminate();
     running_ = false;

@@ -138,7 +138,7 @@ TEST_F(WindowOnBench, ExtremeSamplesBecomePercentOfFullScale) {
 
 // ---- Start and stop through the window -------------------------------------------------
 
-TEST_F(WindowOnBench, NoInputDeviceLeavesStartVisibleAndNothingStarted) {
+TEST_F(WindowOnBench, NoInputDeviceLeavesStartVisibleAndNothingStartedButSaysWhy) {
   wave::fault::FailAlways(wave::fault::Op::InOpen, wave::MMSYSERR_BADDEVICEID);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);
   EXPECT_TRUE(Form->StartButton->isVisible());
@@ -172,11 +172,14 @@ TEST_F(WindowOnBench, PressingPauseStopsRecordingFirstThenPlaybackAndStartsAgain
   EXPECT_TRUE(Form->AudioOut1->IsOpen);
 }
 
-TEST_F(WindowOnBench, RecordingRunsWhenPlaybackCannotStart) {
+// Without the click there is nothing to measure: recording stops too, and the
+// window says why (FailureTest.cpp).
+TEST_F(WindowOnBench, PlaybackThatCannotStartStopsRecordingToo) {
   wave::fault::FailAlways(wave::fault::Op::OutOpen, wave::MMSYSERR_ALLOCATED);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);
-  EXPECT_TRUE(Form->PauseButton->isVisible());
-  EXPECT_TRUE(Form->AudioIn1->IsOpen);
+  EXPECT_TRUE(Form->StartButton->isVisible());
+  EXPECT_FALSE(Form->PauseButton->isVisible());
+  EXPECT_FALSE(Form->AudioIn1->IsOpen);
   EXPECT_FALSE(Form->AudioOut1->IsOpen);
 }
 
