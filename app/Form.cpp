@@ -137,7 +137,7 @@ void TWrapButton::paintEvent(QPaintEvent* /*event*/) {
 void TForm1::BuildControls() {
   InitZerdakResources();
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Zerdak"));
+  setWindowTitle(tr("Zerdak"));
   setWindowIcon(QIcon(LoadPicture(QStringLiteral(":/zerdak/zerdak.xpm"))));
 
   // "MS Sans Serif" at 11 pixels, laid out for 96 pixels per inch; where the
@@ -161,27 +161,25 @@ void TForm1::BuildControls() {
   resize(kOuterWidth - 8, kOuterHeight - 34);
 
   // Created in this order: a later control lies above an earlier one.
-  StartButton = MakeSpeedButton(this, "StartButton", QStringLiteral("&Start"),
-                                QStringLiteral(":/zerdak/start.xpm"));
-  PauseButton = MakeSpeedButton(this, "PauseButton", QStringLiteral("Pau&se"),
-                                QStringLiteral(":/zerdak/pause.xpm"));
+  StartButton =
+      MakeSpeedButton(this, "StartButton", tr("&Start"), QStringLiteral(":/zerdak/start.xpm"));
+  PauseButton =
+      MakeSpeedButton(this, "PauseButton", tr("Pau&se"), QStringLiteral(":/zerdak/pause.xpm"));
   PauseButton->setVisible(false);
-  Label1 = MakeLabel(this, "Label1", 414, 33, 22, 13, QStringLiteral("0 ms"));
+  Label1 = MakeLabel(this, "Label1", 414, 33, 22, 13, tr("%1 ms").arg(0));
 
   PaintBox1 = new TPaintBox(this);
   PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
   PaintBox1->setGeometry(8, 64, 910, 249);
   PaintBox1->OnPaint = [this](QObject* sender) { PaintBox1Paint(sender); };
 
-  Label2 = MakeLabel(this, "Label2", 414, 13, 68, 13, QStringLiteral("Verschiebung:"));
-  CheckBoxL = MakeCheckBox(this, "CheckBoxL", 112, 8, 33, 17, QStringLiteral("&L"), true);
-  CheckBoxR = MakeCheckBox(this, "CheckBoxR", 144, 8, 41, 17, QStringLiteral("&R"), true);
-  CheckBoxMicR =
-      MakeCheckBox(this, "CheckBoxMicR", 111, 32, 46, 17, QStringLiteral("&Mic R"), false);
+  Label2 = MakeLabel(this, "Label2", 414, 13, 68, 13, tr("Verschiebung:"));
+  CheckBoxL = MakeCheckBox(this, "CheckBoxL", 112, 8, 33, 17, tr("&L"), true);
+  CheckBoxR = MakeCheckBox(this, "CheckBoxR", 144, 8, 41, 17, tr("&R"), true);
+  CheckBoxMicR = MakeCheckBox(this, "CheckBoxMicR", 111, 32, 46, 17, tr("&Mic R"), false);
   // Caption left of the box.
   CheckBoxMicR->setLayoutDirection(Qt::RightToLeft);
-  Button1 = MakeWrapButton(this, "Button1", 184, 8, 105, 41,
-                           QStringLiteral("Skala &nullssetzen bei Trigger"));
+  Button1 = MakeWrapButton(this, "Button1", 184, 8, 105, 41, tr("Skala &nullssetzen bei Trigger"));
 
   ScrollBarShift = new QScrollBar(Qt::Horizontal, this);
   ScrollBarShift->setObjectName(QStringLiteral("ScrollBarShift"));
@@ -191,8 +189,7 @@ void TForm1::BuildControls() {
   ScrollBarShift->setValue(19);
   ScrollBarShift->setFocusPolicy(Qt::StrongFocus);
 
-  Button2 =
-      MakeWrapButton(this, "Button2", 304, 8, 89, 41, QStringLiteral("&Triggerschwelle bei 20%"));
+  Button2 = MakeWrapButton(this, "Button2", 304, 8, 89, 41, tr("&Triggerschwelle bei %1%").arg(20));
 
   auto* checkBoxStyle = new CompactCheckBoxStyle;
   checkBoxStyle->setParent(this);

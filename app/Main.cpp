@@ -44,8 +44,8 @@ void TForm1::FormCreate(QObject* /*Sender*/) {
   AmplitudeScale->ValueMax = 100.0;
   TimeScale->ValueMin = 0.0;
   TimeScale->ValueMax = static_cast<double>(plot::kTimeRangeMs);
-  AmplitudeScale->Title = "Auslenkung in %";
-  TimeScale->Title = "Zeit in ms";
+  AmplitudeScale->Title = tr("Auslenkung in %").toStdString();
+  TimeScale->Title = tr("Zeit in ms").toStdString();
   AmplitudeScale->Area = TRect{0, 5, 50, 205};
   TimeScale->Area = TRect{50, 205, PaintBox1->width(), PaintBox1->height()};
 
@@ -85,7 +85,7 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
   if (TriggerThreshold > 80) {
     TriggerThreshold = 10;
   }
-  Button2->setText(QStringLiteral("&Triggerschwelle bei %1%").arg(TriggerThreshold));
+  Button2->setText(tr("&Triggerschwelle bei %1%").arg(TriggerThreshold));
 }
 
 void TForm1::ScrollBarShiftChange(QObject* /*Sender*/) {
@@ -93,7 +93,7 @@ void TForm1::ScrollBarShiftChange(QObject* /*Sender*/) {
   if (ShiftMs > 90) {
     ShiftMs = 0;
   }
-  Label1->setText(QStringLiteral("%1 ms").arg(ShiftMs));
+  Label1->setText(tr("%1 ms").arg(ShiftMs));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

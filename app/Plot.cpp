@@ -79,7 +79,9 @@ std::string TForm1::TriggerLabelText() const {
   const std::string point = QLocale().decimalPoint().toStdString();
   const long double relative =
       static_cast<long double>(TriggerTime) - static_cast<long double>(ZeroOffset);
-  return "Trigger: " + FormatTriggerMs(relative, point) + " ms";
+  return tr("Trigger: %1 ms")
+      .arg(QString::fromStdString(FormatTriggerMs(relative, point)))
+      .toStdString();
 }
 
 void TForm1::PaintBox1Paint(QObject* /*Sender*/) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/DisplayChoice.h"
+#include "app/Language.h"
 #include "app/Main.h"
 #include "app/QuitOnSignal.h"
 #include "app/StartUp.h"
@@ -79,6 +81,13 @@ int RunWindowProgram(int argc, char** argv) {
   g_starting = false;
   qInstallMessageHandler(previous);
   QuitOnSignal([] { QApplication::closeAllWindows(); });
+  QString notice;
+  const Language language =
+      ChooseLanguage(qEnvironmentVariable("ZERDAK_LANG"), QLocale::system(), &notice);
+  if (!notice.isEmpty()) std::cerr << "zerdak: " << notice.toStdString() << "\n";
+  if (!InstallTranslation(app, language)) {
+    std::cerr << "zerdak: the English translation is missing; the windows speak German.\n";
+  }
 
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   if (!ChooseAudioBackend(offscreen, std::cout, std::cerr)) return 2;

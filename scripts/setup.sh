@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config locales
-  qt6-base-dev qt6-wayland libgl-dev fontconfig fonts-dejavu-core
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-wayland libgl-dev fontconfig fonts-dejavu-core
   xvfb x11-utils weston
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils

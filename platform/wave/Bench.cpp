@@ -39,6 +39,9 @@ constexpr double kMinDistance = 0.01, kMaxDistance = 100.0;
 constexpr double kMinTemp = -50.0, kMaxTemp = 100.0;
 constexpr long kMaxLatency = 100000;
 constexpr double kMaxNoise = 1.0;
+constexpr double kMaxGain = 100.0;
+constexpr double kMaxWall = 1000.0;
+constexpr double kMaxDrift = 10000.0;
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t");
@@ -58,9 +61,97 @@ bool ParseInt(const std::string& text, long* value) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kKeys[] = {"left",  "right", "temp", "latency", "noise", "response",
+                                 "gainl", "gainr", "wall", "reflect", "drift", "mono"};
+constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
+
+std::string KnownKeys() {
+  std::string list;
+  for (const char* key : kKeys) list += list.empty() ? key : std::string(", ") + key;
+  return list;
+}
+
+// Reads `value` for the key with `index` into `s`; returns the reason it is refused,
+// or an empty string.
+std::string ReadValue(int index, const std::string& value, Settings* s) {
+  const std::string key = kKeys[index];
+  switch (index) {
+    case 3: {
+      long frames = 0;
+      if (!ParseInt(value, &frames) || frames < 0 || frames > kMaxLatency)
+        return "expected whole frames from 0 to 100000";
+      s->latency = static_cast<int>(frames);
+      return "";
+    }
+    case 5:
+      if (value == "ideal") {
+        s->response = Response::Ideal;
+      } else if (value == "speaker") {
+        s->response = Response::Speaker;
+      } else {
+        return "expected ideal or speaker";
+      }
+      return "";
+    case 8:
+      if (value == "none") {
+        s->wall = 0.0;
+        return "";
+      }
+      break;
+    case 11:
+      if (value != "0" && value != "1") return "expected 0 or 1";
+      s->mono = value == "1";
+      return "";
+    default:
+      break;
+  }
+  double v = 0;
+  if (!numbers::ParseNumber(value, &v))
+    return index == 8 ? "expected none or a distance" : "not a number";
+  switch (index) {
+    case 0:
+    case 1:
+      if (v < kMinDistance || v > kMaxDistance)
+        return "expected a distance from 0.01 to 100 metres";
+      (index == 0 ? s->left : s->right) = v;
+      return "";
+    case 2:
+      if (v < kMinTemp || v > kMaxTemp) return "expected -50 to 100 degrees Celsius";
+      s->temp = v;
+      return "";
+    case 4:
+      if (v < 0 || v > kMaxNoise) return "expected a level from 0 to 1";
+      s->noise = v;
+      return "";
+    case 6:
+    case 7:
+      if (v < 0 || v > kMaxGain) return "expected a sensitivity from 0 to 100";
+      (index == 6 ? s->gainLeft : s->gainRight) = v;
+      return "";
+    case 8:
+      if (v < kMinDistance || v > kMaxWall)
+        return "expected none or a distance from 0.01 to 1000 metres";
+      s->wall = v;
+      return "";
+    case 9:
+      if (v < 0 || v > 1) return "expected a reflection coefficient from 0 to 1";
+      s->reflect = v;
+      return "";
+    default:
+      if (v < -kMaxDrift || v > kMaxDrift) return "expected -10000 to 10000 ppm";
+      s->driftPpm = v;
+      return "";
+  }
+}
+
+}  // namespace
+
 bool ParseSettings(const std::string& text, Settings* settings, std::string* error) {
   Settings result;
-  bool seen[5] = {};
+  bool seen[kKeyCount] = {};
+  std::string wallText;
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return false;
@@ -81,44 +172,23 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
       return fail("entry \"" + item + "\" has no '=' (expected key=value)");
     const std::string key = Trim(item.substr(0, eq));
     const std::string value = Trim(item.substr(eq + 1));
-    const char* keys[] = {"left", "right", "temp", "latency", "noise"};
     int index = -1;
-    for (int i = 0; i < 5; ++i) {
-      if (key == keys[i]) index = i;
+    for (int i = 0; i < kKeyCount; ++i) {
+      if (key == kKeys[i]) index = i;
     }
-    if (index < 0) {
-      return fail("unknown key \"" + key + "\" (known: left, right, temp, latency, noise)");
-    }
+    if (index < 0) return fail("unknown key \"" + key + "\" (known: " + KnownKeys() + ")");
     if (seen[index]) return fail("key \"" + key + "\" given twice");
     seen[index] = true;
-    const std::string bad = "bad value \"" + value + "\" for " + key + ": ";
-    if (index == 3) {
-      long frames = 0;
-      if (!ParseInt(value, &frames) || frames < 0 || frames > kMaxLatency) {
-        return fail(bad + "expected whole frames from 0 to 100000");
-      }
-      result.latency = static_cast<int>(frames);
-      continue;
-    }
-    double v = 0;
-    if (!numbers::ParseNumber(value, &v)) return fail(bad + "not a number");
-    switch (index) {
-      case 0:
-      case 1:
-        if (v < kMinDistance || v > kMaxDistance) {
-          return fail(bad + "expected a distance from 0.01 to 100 metres");
-        }
-        (index == 0 ? result.left : result.right) = v;
-        break;
-      case 2:
-        if (v < kMinTemp || v > kMaxTemp) return fail(bad + "expected -50 to 100 degrees Celsius");
-        result.temp = v;
-        break;
-      default:
-        if (v < 0 || v > kMaxNoise) return fail(bad + "expected a level from 0 to 1");
-        result.noise = v;
-        break;
-    }
+    const std::string reason = ReadValue(index, value, &result);
+    if (!reason.empty()) return fail("bad value \"" + value + "\" for " + key + ": " + reason);
+    if (index == 8) wallText = value;
+  }
+  // The wall stands beyond both microphones, so that each hears it after the click.
+  const double farther = std::max(result.left, result.right);
+  if (result.wall > 0 && result.wall <= farther) {
+    return fail("bad value \"" + wallText +
+                "\" for wall: expected a distance beyond both microphones (more than " +
+                numbers::FormatNumber(farther) + " metres)");
   }
   if (settings) *settings = result;
   return true;
@@ -132,12 +202,40 @@ bool SettingsFromEnvironment(Settings* settings, std::string* error) {
   return false;
 }
 
+namespace {
+
+// Loudspeaker - microphones - wall, all on one line: the echo travels to the wall
+// and back to the microphone.
+double EchoPath(double wall, double metres) {
+  return std::max(2.0 * wall - metres, metres);
+}
+
+}  // namespace
+
 double SpeedOfSound(double tempC) {
   return 331.3 * std::sqrt(1.0 + tempC / 273.15);
 }
 
 double DelayFrames(const Settings& settings, double metres, double frameRate) {
   return settings.latency + metres / SpeedOfSound(settings.temp) * frameRate;
+}
+
+double MicrophoneDistance(const Settings& settings, int channel) {
+  return channel == 0 || settings.mono ? settings.left : settings.right;
+}
+
+double ArrivalFrames(const Settings& settings, double metres, double emitted, double frameRate) {
+  return emitted / (1.0 + settings.driftPpm * 1e-6) + DelayFrames(settings, metres, frameRate);
+}
+
+double LeftToRightFrames(const Settings& settings, double frameRate) {
+  const double difference = MicrophoneDistance(settings, 1) - MicrophoneDistance(settings, 0);
+  return difference / SpeedOfSound(settings.temp) * frameRate;
+}
+
+double EchoDelayFrames(const Settings& settings, double metres, double frameRate) {
+  if (!(settings.wall > 0)) return -1.0;
+  return DelayFrames(settings, EchoPath(settings.wall, metres), frameRate);
 }
 
 }  // namespace wave::bench
@@ -151,6 +249,9 @@ using bench::Settings;
 constexpr int kHalfWidth = 16;         // interpolator half-width = output lookahead
 constexpr int kTaps = 2 * kHalfWidth;  // taps of the fractional-delay filter
 constexpr int kChunk = 256;            // frames per tick
+// Output frames one tick may play: a tick's frames at the fastest playback clock
+// (1 % fast), the lookahead, and rounding.
+constexpr int kScratchFrames = kChunk + kChunk / 50 + kHalfWidth + 2;
 constexpr int kMaxDevices = 8;         // open devices per direction
 constexpr int64_t kHistory = 1 << 20;  // speaker history, frames (power of two)
 constexpr uint32_t kMinRate = 8000, kMaxRate = 192000;
@@ -176,15 +277,83 @@ double Kernel(double u) {
   return sinc * window;
 }
 
+constexpr int kPhases = 256;  // fractional positions tabulated for a drifting clock
+
+// One way from the loudspeaker to a microphone: direct, or by the wall.
+struct Path {
+  float gain = 0;
+  double delay = 0;                 // frames
+  int64_t whole = 0;                // whole frames of the delay
+  std::array<float, kTaps> taps{};  // mic(t) = sum over k of speaker(t - whole - 16 + k) * taps[k]
+};
+
+// A second-order filter section, transposed direct form II.
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  double z1 = 0, z2 = 0;
+  double Run(double x) {
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// A small loudspeaker and microphone: high-pass at 150 Hz, a resonance near 3 kHz
+// that rings for about a millisecond, low-pass at 8 kHz (the cookbook biquads).
+constexpr int kSections = 3;
+std::array<Biquad, kSections> SpeakerResponse(double rate) {
+  auto section = [rate](int type, double hz, double q, double gainDb) {
+    const double w = 2 * M_PI * std::min(hz, 0.45 * rate) / rate;
+    const double cw = std::cos(w), alpha = std::sin(w) / (2 * q), a = std::pow(10, gainDb / 40);
+    double b0, b1, b2, a0, a1, a2;
+    if (type == 0) {  // high-pass
+      b0 = b2 = (1 + cw) / 2, b1 = -(1 + cw), a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
+    } else if (type == 1) {  // peak
+      b0 = 1 + alpha * a, b1 = -2 * cw, b2 = 1 - alpha * a;
+      a0 = 1 + alpha / a, a1 = -2 * cw, a2 = 1 - alpha / a;
+    } else {  // low-pass
+      b0 = b2 = (1 - cw) / 2, b1 = 1 - cw, a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
+    }
+    Biquad s;
+    s.b0 = b0 / a0, s.b1 = b1 / a0, s.b2 = b2 / a0, s.a1 = a1 / a0, s.a2 = a2 / a0;
+    return s;
+  };
+  return {section(0, 150, M_SQRT1_2, 0), section(1, 3000, 2.5, 12), section(2, 8000, M_SQRT1_2, 0)};
+}
+
+// The gain that makes the response's answer to the click +1, 0, -1 peak at 1, as
+// the ideal response's does.
+double SpeakerLevel(std::array<Biquad, kSections> response) {
+  double peak = 0;
+  for (int i = 0; i < 4096; ++i) {
+    double v = i == 0 ? 1.0 : (i == 2 ? -1.0 : 0.0);
+    for (Biquad& b : response) v = b.Run(v);
+    peak = std::max(peak, std::fabs(v));
+  }
+  return peak > 0 ? 1.0 / peak : 1.0;
+}
+
 struct Mic {
-  double gain = 0;
-  int64_t whole = 0;  // whole frames of the delay
-  std::array<float, kTaps> taps{};
+  Path paths[2];  // direct, and the echo when there is a wall
+  int pathCount = 1;
+  std::array<Biquad, kSections> response;
 };
 
 class Room final : public Engine {
  public:
-  Room() : speaker_(kHistory, 0.0f), scratch_(size_t{kChunk + kHalfWidth} * 4) {
+  Room()
+      : speaker_(kHistory, 0.0f),
+        scratch_(size_t{kScratchFrames} * 4),
+        phaseTaps_(size_t{kPhases + 1} * kTaps) {
+    // Taps for a point f = phase / kPhases past a frame: speaker(ip - 15 + j) * taps[j].
+    for (int phase = 0; phase <= kPhases; ++phase) {
+      const double f = double(phase) / kPhases;
+      float* taps = &phaseTaps_[size_t(phase) * kTaps];
+      double sum = 0;
+      for (int j = 0; j < kTaps; ++j) sum += Kernel(f + (kHalfWidth - 1) - j);
+      for (int j = 0; j < kTaps; ++j) taps[j] = float(Kernel(f + (kHalfWidth - 1) - j) / sum);
+    }
     std::string error;
     settingsValid_ = bench::SettingsFromEnvironment(&settings_, &error);
     if (!settingsValid_) settingsError_ = error;
@@ -287,6 +456,10 @@ class Room final : public Engine {
     speakerEnd_ = now_.load();
     noiseState_ = 0x9E3779B97F4A7C15ull;
     seenVersion_ = -1;  // recompute the filters for the new rate
+    historyAnchor_ = double(now_.load());
+    timeAnchor_ = now_.load();
+    ratio_ = 1.0;
+    known_.fill(nullptr);
   }
 
   void StartThread() {
@@ -333,20 +506,73 @@ class Room final : public Engine {
     lock.unlock();
     seenVersion_ = version;
     noise_ = static_cast<float>(s.noise * std::sqrt(3.0));  // uniform noise of that RMS
+    mono_ = s.mono;
+    // The playback clock's rate in recording frames; a change keeps the history
+    // position of the present.
+    const double ratio = 1.0 + s.driftPpm * 1e-6;
+    if (ratio != ratio_) {
+      const int64_t t0 = now_.load();
+      historyAnchor_ = HistoryAt(t0);
+      timeAnchor_ = t0;
+      ratio_ = ratio;
+    }
+    const bool speaker = s.response == bench::Response::Speaker;
+    const std::array<Biquad, kSections> response = SpeakerResponse(rate_);
+    const double level = speaker ? SpeakerLevel(response) : 1.0;
     const double distances[2] = {s.left, s.right};
+    const double sensitivities[2] = {s.gainLeft, s.gainRight};
     for (int m = 0; m < 2; ++m) {
       Mic& mic = mics_[m];
-      mic.gain = 0.05 / distances[m];
-      const double delay = bench::DelayFrames(s, distances[m], rate_);
-      mic.whole = static_cast<int64_t>(std::floor(delay));
-      const double frac = delay - double(mic.whole);
-      // mic(t) = sum over k of speaker(t - whole + k) * h(-frac - k), k = -16..15.
-      double sum = 0;
-      for (int k = -kHalfWidth; k < kHalfWidth; ++k) sum += Kernel(-frac - k);
-      for (int k = -kHalfWidth; k < kHalfWidth; ++k) {
-        mic.taps[k + kHalfWidth] = static_cast<float>(Kernel(-frac - k) / sum);
+      const double direct = 0.05 * sensitivities[m] * level / distances[m];
+      SetPath(mic.paths[0], direct, bench::DelayFrames(s, distances[m], rate_));
+      mic.pathCount = 1;
+      const double echo = bench::EchoDelayFrames(s, distances[m], rate_);
+      if (echo >= 0) {
+        const double path = bench::EchoPath(s.wall, distances[m]);
+        SetPath(mic.paths[1], 0.05 * sensitivities[m] * level * s.reflect / path, echo);
+        mic.pathCount = 2;
       }
+      mic.response = response;  // new settings start the response at rest
     }
+    speakerResponse_ = speaker;
+  }
+
+  void SetPath(Path& path, double gain, double delay) const {
+    path.gain = static_cast<float>(gain);
+    path.delay = delay;
+    path.whole = static_cast<int64_t>(std::floor(delay));
+    const double frac = delay - double(path.whole);
+    // mic(t) = sum over k of speaker(t - whole + k) * h(-frac - k), k = -16..15.
+    double sum = 0;
+    for (int k = -kHalfWidth; k < kHalfWidth; ++k) sum += Kernel(-frac - k);
+    for (int k = -kHalfWidth; k < kHalfWidth; ++k) {
+      path.taps[k + kHalfWidth] = static_cast<float>(Kernel(-frac - k) / sum);
+    }
+  }
+
+  // Where in the speaker history (playback frames) the loudspeaker stands at
+  // recording frame t.
+  double HistoryAt(int64_t t) const { return historyAnchor_ + double(t - timeAnchor_) * ratio_; }
+
+  // The path's contribution to recording frame t0 + i, heard at the history
+  // position `position`: fixed taps while both clocks agree, tabulated ones for
+  // the fraction of every frame when they drift.
+  float Hear(const Path& path, int64_t t, double position, bool steady) {
+    float acc = 0.0f;
+    if (steady) {
+      const int64_t base = t - path.whole - kHalfWidth;
+      for (int k = 0; k < kTaps; ++k) acc += At(base + k) * path.taps[k];
+      return acc;
+    }
+    const double floorPos = std::floor(position);
+    const double phase = (position - floorPos) * kPhases;
+    const int row = std::min(static_cast<int>(phase), kPhases - 1);
+    const float w = static_cast<float>(phase - row);
+    const float* lo = &phaseTaps_[size_t(row) * kTaps];
+    const float* hi = lo + kTaps;
+    const int64_t base = static_cast<int64_t>(floorPos) - (kHalfWidth - 1);
+    for (int j = 0; j < kTaps; ++j) acc += At(base + j) * (lo[j] + w * (hi[j] - lo[j]));
+    return acc;
   }
 
   float Noise() {
@@ -365,32 +591,48 @@ class Room final : public Engine {
     RefreshFilters();
     const int64_t t0 = now_.load();
     const int64_t t1 = t0 + n;
-    const int64_t target = t1 + kHalfWidth;
+    const int64_t start = static_cast<int64_t>(std::floor(HistoryAt(t0)));
+    const int64_t target = static_cast<int64_t>(std::ceil(HistoryAt(t1))) + kHalfWidth;
     for (int64_t t = speakerEnd_; t < target; ++t) At(t) = 0.0f;
     speakerEnd_ = std::max(speakerEnd_, target);
 
-    for (auto& slot : outputs_) {
-      Device* d = slot.load();
+    for (int slot = 0; slot < kMaxDevices; ++slot) {
+      Device* d = outputs_[slot].load();
+      if (d != known_[slot]) {
+        known_[slot] = d;
+        if (d != nullptr) d->clock = start;  // opened since the last tick: it starts now
+      }
       if (d == nullptr) continue;
-      if (d->clock < t0) d->clock = t0;  // idle: the next buffer starts in this tick
-      const int64_t frames = target - d->clock;
+      if (d->clock < start) d->clock = start;  // idle: the next buffer starts in this tick
+      // A drifting playback clock plays a little more than a tick's frames.
+      const int64_t frames = std::min<int64_t>(target - d->clock, kScratchFrames);
       if (frames <= 0) continue;
       const uint32_t played = d->Render(scratch_.data(), static_cast<uint32_t>(frames));
       AddToSpeaker(*d, played);
       d->clock += played;
     }
 
-    for (int m = 0; m < 2; ++m) {
-      const Mic& mic = mics_[m];
+    const bool steady = ratio_ == 1.0 && historyAnchor_ == double(timeAnchor_);
+    for (int m = 0; m < (mono_ ? 1 : 2); ++m) {
+      Mic& mic = mics_[m];
       for (int i = 0; i < n; ++i) {
-        const int64_t base = t0 + i - mic.whole - kHalfWidth;
-        float acc = 0.0f;
-        for (int k = 0; k < kTaps; ++k) acc += At(base + k) * mic.taps[k];
-        const float v = static_cast<float>(mic.gain) * acc + Noise();
+        const int64_t t = t0 + i;
+        double v = 0;
+        for (int p = 0; p < mic.pathCount; ++p) {
+          const Path& path = mic.paths[p];
+          const double position =
+              steady ? 0.0 : historyAnchor_ + (double(t - timeAnchor_) - path.delay) * ratio_;
+          v += path.gain * Hear(path, t, position, steady);
+        }
+        if (speakerResponse_) {
+          for (Biquad& b : mic.response) v = b.Run(v);
+        }
+        const float sample = static_cast<float>(v) + Noise();
         micSamples_[m][i] =
-            static_cast<int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+            static_cast<int16_t>(std::lrint(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
       }
     }
+    if (mono_) std::copy(micSamples_[0], micSamples_[0] + n, micSamples_[1]);
 
     for (auto& slot : inputs_) {
       Device* d = slot.load();
@@ -462,6 +704,13 @@ class Room final : public Engine {
   std::vector<uint8_t> scratch_;
   int16_t micSamples_[2][kChunk] = {};
   Mic mics_[2];
+  bool mono_ = false;
+  bool speakerResponse_ = false;
+  std::vector<float> phaseTaps_;  // (kPhases + 1) rows of kTaps
+  double historyAnchor_ = 0;      // history position at recording frame timeAnchor_
+  int64_t timeAnchor_ = 0;
+  double ratio_ = 1.0;                        // playback frames per recording frame
+  std::array<Device*, kMaxDevices> known_{};  // outputs seen in the last tick
   float noise_ = 0.0f;
   int seenVersion_ = -1;
   uint64_t noiseState_ = 0x9E3779B97F4A7C15ull;

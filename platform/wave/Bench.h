@@ -10,17 +10,33 @@
 
 namespace wave::bench {
 
+// How the loudspeaker and microphones shape a click.
+enum class Response {
+  Ideal,    // flat: the microphone hears the played samples, delayed
+  Speaker,  // a small loudspeaker and microphone: band-pass 150 Hz to 8 kHz, ringing for about 1 ms
+};
+
 struct Settings {
   double left = 0.10;    // metres from the loudspeaker to the left microphone
   double right = 0.60;   // metres to the right microphone
   double temp = 20.0;    // air temperature in degrees Celsius
   int latency = 0;       // converter latency in frames
   double noise = 0.001;  // white-noise level, fraction of full scale (RMS)
+  Response response = Response::Ideal;
+  double gainLeft = 1.0;   // sensitivity of the left microphone
+  double gainRight = 1.0;  // ... of the right one
+  double wall =
+      0.0;  // metres from the loudspeaker to a reflecting wall beyond both microphones; 0: none
+  double reflect = 0.5;   // the wall's reflection coefficient
+  double driftPpm = 0.0;  // ppm by which the playback clock runs faster than the recording clock
+  bool mono = false;      // the left microphone's signal on both input channels
 };
 
-// Parses "left=0.10,right=0.60,temp=20,latency=0,noise=0.001" (any subset, any
-// order; missing keys keep their defaults). A malformed or out-of-range value or
-// an unknown key is refused: returns false and says which in `error`.
+// Parses "left=0.10,right=0.60,temp=20,latency=0,noise=0.001,response=speaker,
+// gainl=1,gainr=3,wall=2.5,reflect=0.5,drift=50,mono=1" (any subset, any order;
+// missing keys keep their defaults; wall=none is the default). A malformed or
+// out-of-range value, a wall not beyond both microphones or an unknown key is
+// refused: returns false and says which in `error`.
 bool ParseSettings(const std::string& text, Settings* settings, std::string* error);
 
 // The settings from ZERDAK_BENCH, or the defaults when it is unset. Returns false
@@ -33,6 +49,25 @@ double SpeedOfSound(double tempC);
 // Frames from a sample leaving the loudspeaker to it arriving at a microphone at
 // `metres`, at `frameRate`, including the converter latency.
 double DelayFrames(const Settings& settings, double metres, double frameRate);
+
+// ---- The exact answers, for tests and benchmarks (any thread) ----
+// Every time counts input frames from the frame at which an output and an input
+// device started together on an idle bench (opened, written and started before
+// the clock next runs). With Response::Speaker the recorded click is the
+// response's shape arriving at these times.
+
+// Metres from the loudspeaker to the microphone heard on input `channel` (0 left,
+// 1 right; with mono both hear the left one).
+double MicrophoneDistance(const Settings& settings, int channel);
+// When the sample played as output frame `emitted` reaches a microphone at
+// `metres` (the playback clock's drift included).
+double ArrivalFrames(const Settings& settings, double metres, double emitted, double frameRate);
+// The delay of input channel 1 behind channel 0 in frames: (right - left) / c, 0
+// with mono.
+double LeftToRightFrames(const Settings& settings, double frameRate);
+// Frames from emission to the wall's echo reaching a microphone at `metres`, along
+// loudspeaker - wall - microphone; -1 without a wall.
+double EchoDelayFrames(const Settings& settings, double metres, double frameRate);
 
 // GUI thread. Takes effect immediately, also while devices are open.
 void Configure(const Settings& settings);

@@ -275,7 +275,8 @@ void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
   kill(static_cast<pid_t>(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(20000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  const QByteArray err = program.readAllStandardError();
+  EXPECT_EQ(program.exitCode(), 0) << err.right(3000).toStdString();
 }
 
 #define ZERDAK_NEED_SERVER(condition, what, variable)           \

@@ -126,6 +126,76 @@ TEST(BenchSettings, DecimalPointsAreReadUnderAGermanLocale) {
   EXPECT_FALSE(ParseSettings("left=0,10", &s, &error));
 }
 
+// The keys of the room's acoustics: their defaults keep the plain room.
+TEST(BenchSettings, RoomKeysAreReadWithDefaultsThatKeepThePlainRoom) {
+  Settings plain;
+  EXPECT_EQ(plain.response, Response::Ideal);
+  EXPECT_DOUBLE_EQ(plain.gainLeft, 1);
+  EXPECT_DOUBLE_EQ(plain.gainRight, 1);
+  EXPECT_DOUBLE_EQ(plain.wall, 0);
+  EXPECT_DOUBLE_EQ(plain.reflect, 0.5);
+  EXPECT_DOUBLE_EQ(plain.driftPpm, 0);
+  EXPECT_FALSE(plain.mono);
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(ParseSettings(
+      "response=speaker,gainl=0.5,gainr=6,wall=2.5,reflect=0.8,drift=-48.5,mono=1", &s, &error))
+      << error;
+  EXPECT_EQ(s.response, Response::Speaker);
+  EXPECT_DOUBLE_EQ(s.gainLeft, 0.5);
+  EXPECT_DOUBLE_EQ(s.gainRight, 6);
+  EXPECT_DOUBLE_EQ(s.wall, 2.5);
+  EXPECT_DOUBLE_EQ(s.reflect, 0.8);
+  EXPECT_DOUBLE_EQ(s.driftPpm, -48.5);
+  EXPECT_TRUE(s.mono);
+  ASSERT_TRUE(
+      ParseSettings("response=ideal,wall=none,mono=0,gainr=0,reflect=0,drift=10000", &s, &error))
+      << error;
+  EXPECT_EQ(s.response, Response::Ideal);
+  EXPECT_DOUBLE_EQ(s.wall, 0);
+  EXPECT_FALSE(s.mono);
+  EXPECT_DOUBLE_EQ(s.gainRight, 0);
+  EXPECT_DOUBLE_EQ(s.driftPpm, 10000);
+}
+
+TEST(BenchSettings, BadRoomValuesAreRefusedNamingTheKey) {
+  const Bad cases[] = {
+      {"response=horn", "response"}, {"response=", "response"},
+      {"gainl=-1", "gainl"},         {"gainr=101", "gainr"},
+      {"gainr=x", "gainr"},          {"wall=0", "wall"},
+      {"wall=far", "wall"},          {"wall=1001", "wall"},
+      {"wall=0.5", "beyond"},        {"left=2,wall=1.5", "wall"},
+      {"reflect=1.5", "reflect"},    {"reflect=-0.1", "reflect"},
+      {"drift=20000", "drift"},      {"drift=1,5", "\"5\""},
+      {"mono=yes", "mono"},          {"mono=2", "mono"},
+      {"mono=1,mono=0", "twice"},    {"echo=1", "mono"},  // the list of known keys
+  };
+  for (const Bad& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+TEST(BenchSettings, ExactAnswersOfTheRoom) {
+  Settings s;
+  s.left = 0.2;
+  s.right = 0.5;
+  s.latency = 5;
+  const double c = SpeedOfSound(s.temp);
+  EXPECT_NEAR(LeftToRightFrames(s, 48000), 0.3 / c * 48000, 1e-9);
+  EXPECT_NEAR(ArrivalFrames(s, 0.2, 4096, 48000), 4096 + 5 + 0.2 / c * 48000, 1e-9);
+  EXPECT_DOUBLE_EQ(EchoDelayFrames(s, 0.2, 48000), -1.0);
+  s.wall = 1.0;
+  EXPECT_NEAR(EchoDelayFrames(s, 0.2, 48000), 5 + 1.8 / c * 48000, 1e-9);
+  s.driftPpm = 100;
+  EXPECT_NEAR(ArrivalFrames(s, 0.2, 4096, 48000), 4096 / 1.0001 + 5 + 0.2 / c * 48000, 1e-9);
+  s.mono = true;
+  EXPECT_DOUBLE_EQ(LeftToRightFrames(s, 48000), 0.0);
+  EXPECT_DOUBLE_EQ(MicrophoneDistance(s, 1), 0.2);
+}
+
 TEST(BenchSettings, SpeedOfSoundAndDelay) {
   EXPECT_DOUBLE_EQ(SpeedOfSound(0), 331.3);
   EXPECT_NEAR(SpeedOfSound(20), 343.21, 0.01);

@@ -1,0 +1,87 @@
+#include "measure/DirectSound.h"
+
+namespace measure {
+
+namespace {
+
+// The onset is where the click's envelope reaches this share of its peak.
+constexpr double kOnsetFraction = 0.3;
+constexpr int kStretchPad = 24;     // frames beyond the window for resampling and lags
+constexpr int kMaxEnvelope = 1024;  // frames of the onset search (1 ms at 768 kHz needs 769)
+
+}  // namespace
+
+int EnvelopeHalfWidth(double sampleRate) {
+  return std::max(1, static_cast<int>(std::lround(0.1e-3 * sampleRate)));
+}
+
+double EnvelopeOnset(const Segment& x, int64_t from, int64_t to, int half) {
+  double envelope[kMaxEnvelope];
+  const int count = static_cast<int>(std::clamp<int64_t>(to - from + 1, 1, kMaxEnvelope));
+  double power = 0;  // running sum of squares over the centred span
+  for (int64_t f = from - half; f < from + half; ++f) power += double(x.At(f)) * x.At(f);
+  double top = 0;
+  for (int i = 0; i < count; ++i) {
+    const double in = x.At(from + i + half), out = x.At(from + i - half - 1);
+    power += in * in;
+    if (i > 0) power -= out * out;
+    envelope[i] = std::sqrt(std::max(0.0, power));
+    top = std::max(top, envelope[i]);
+  }
+  const double threshold = kOnsetFraction * top;
+  int first = 0;
+  while (first < count - 1 && envelope[first] < threshold) ++first;
+  if (first > 0 && envelope[first] > envelope[first - 1]) {
+    return double(from + first - 1) +
+           (threshold - envelope[first - 1]) / (envelope[first] - envelope[first - 1]);
+  }
+  return double(from + first);
+}
+
+namespace {}  // namespace
+
+int MaxRiseFrames(double sampleRate) {
+  return std::max(4, static_cast<int>(std::ceil(0.5e-3 * sampleRate)));
+}
+
+int StretchBefore(double sampleRate, const GateWindow& window) {
+  return MaxRiseFrames(sampleRate) + EnvelopeHalfWidth(sampleRate) +
+         static_cast<int>(std::ceil(window.lead)) + kStretchPad;
+}
+
+int StretchAfter(const GateWindow& window) {
+  return static_cast<int>(std::ceil(window.length)) + kStretchPad;
+}
+
+DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t bufferBegin,
+                            int64_t bufferEnd, double sampleRate, const GateWindow& window,
+                            const Limits& limits) {
+  DirectSound d;
+  d.level = level;
+  const double ratio = level.noise > 0 ? level.peak / level.noise : 0.0;
+  d.snrDb = ratio > 0 ? std::min(200.0, 20.0 * std::log10(ratio)) : 0.0;
+  if (level.peak < 2.0 / 32768.0 || d.snrDb < limits.silentSnrDb) {
+    d.state = ChannelState::kSilent;
+    return d;
+  }
+  // The onset: where the click's envelope first reaches the onset share of its
+  // peak within the rise before the peak.
+  const int rise = MaxRiseFrames(sampleRate);
+  const int64_t from = std::max({level.peakFrame - rise, x.origin, bufferBegin});
+  d.onset = EnvelopeOnset(x, from, level.peakFrame + rise, EnvelopeHalfWidth(sampleRate));
+  d.windowStart = d.onset - window.lead;
+  const bool atStart = d.onset <= double(from) && from == bufferBegin && level.peakFrame > from;
+  if (level.clipped) {
+    d.state = ChannelState::kClipped;
+  } else if (atStart || d.windowStart < double(bufferBegin) ||
+             d.windowStart + window.length > double(bufferEnd - 1)) {
+    d.state = ChannelState::kAtEdge;
+  } else if (d.snrDb < limits.minSnrDb || level.peak < limits.minPeak) {
+    d.state = ChannelState::kWeak;
+  } else {
+    d.state = ChannelState::kOk;
+  }
+  return d;
+}
+
+}  // namespace measure

@@ -1,0 +1,211 @@
+#include "measure/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "measure/Scan.h"
+
+namespace measure {
+
+namespace {
+
+constexpr int kUnlikeToRelearn =
+    8;                         // clicks in a row unlike the learnt one that make it be learnt anew
+constexpr int kMinLevels = 4;  // clicks before the level spread is judged
+constexpr int kMinTrend = 8;   // buffers before the drift is judged
+constexpr double kDriftSignificance = 4.0;
+
+void Fill(ChannelReading& out, const DirectSound& sound) {
+  out.state = sound.state;
+  out.peak = sound.level.peak;
+  out.noise = sound.level.noise;
+  out.snrDb = sound.snrDb;
+  out.onset = sound.onset;
+  out.windowStart = sound.windowStart;
+}
+
+// The sample rate the engine's workspace is sized for.
+double RateOf(const EngineConfig& c) {
+  return UsableSampleRate(c.sampleRate) ? c.sampleRate : 44100.0;
+}
+
+EngineConfig Sanitised(EngineConfig c) {
+  if (!(c.estimator.echoGateMs > 0.0 && c.estimator.echoGateMs <= 100.0))
+    c.estimator.echoGateMs = EstimatorOptions().echoGateMs;
+  c.templateClicks = std::clamp(c.templateClicks, 1, 1000);
+  if (!(c.levelChangeDb > 0.0)) c.levelChangeDb = EngineConfig().levelChangeDb;
+  if (!(c.driftLimitPpm > 0.0)) c.driftLimitPpm = EngineConfig().driftLimitPpm;
+  if (!(c.outlierLimit > 0.0)) c.outlierLimit = kOutlierLimit;
+  return c;
+}
+
+}  // namespace
+
+Engine::Engine(const EngineConfig& config)
+    : config_(Sanitised(config)),
+      usable_(UsableSampleRate(config.sampleRate)),
+      window_(MakeGateWindow(RateOf(config), config_.estimator.echoGateMs)),
+      estimator_(window_, config_.estimator.interpolation),
+      scratch_(size_t(Span(window_))),
+      channels_{Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config))),
+                Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config)))} {
+  levelRatio_ = std::pow(10.0, config_.levelChangeDb / 20.0);
+  const double rate = RateOf(config_);
+  for (Channel& ch : channels_)
+    ch.stretch.resize(size_t(StretchBefore(rate, window_) + StretchAfter(window_)));
+}
+
+const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) {
+  reading_ = ClickReading();
+  reading_.frames = std::max<int64_t>(frames, 0);
+  reading_.windowLength = window_.length;
+  ++buffers_;
+  const double bufferTime = time_;
+  time_ += double(reading_.frames);
+  if (!usable_ || interleaved == nullptr || frames <= 0) {
+    reading_.verdict = Verdict::kNoClick;
+    return reading_;
+  }
+  const double rate = config_.sampleRate;
+  const BufferScan scan = ScanBuffer(interleaved, frames);
+  if (scan.identical) reading_.warnings |= kIdenticalChannels;
+
+  const StereoSamples<int16_t> in{interleaved, frames};
+  const int before = StretchBefore(rate, window_), after = StretchAfter(window_);
+  DirectSound sound[2];
+  Segment stretch[2];
+  ChannelReading* out[2] = {&reading_.left, &reading_.right};
+  for (int c = 0; c < 2; ++c) {
+    const ChannelLevel& level = scan.level[c];
+    stretch[c] = CopyStretch(in, c, level.peakFrame - before, level.peakFrame + after, level.mean,
+                             channels_[c].stretch.data());
+    sound[c] =
+        FindDirectSound(level, stretch[c], 0, frames, rate, window_, config_.estimator.limits);
+    if (sound[c].state == ChannelState::kOk) TimeChannel(c, sound[c], stretch[c], *out[c]);
+    Fill(*out[c], sound[c]);
+  }
+
+  reading_.verdict = VerdictFor(sound[0].state, sound[1].state);
+  if (reading_.verdict == Verdict::kAccepted) {
+    const LagResult lag =
+        DirectDelay(estimator_, sound[0], stretch[0], sound[1], stretch[1], scratch_.data(),
+                    PriorFrom(sound[1].onset - sound[0].onset, lastDelay_));
+    lastDelay_ = lag.valid ? lag.lag : NAN;
+    reading_.delayCorrelation = lag.valid ? lag.correlation : 0.0;
+    if (lag.valid && lag.correlation >= config_.estimator.minCorrelation) {
+      reading_.delayValid = true;
+      reading_.delayFrames = lag.lag;
+      reading_.delayMs = lag.lag / rate * 1000.0;
+    } else {
+      reading_.verdict = Verdict::kChannelsDiffer;
+    }
+  }
+
+  for (int c = 0; c < 2; ++c) {
+    if (!out[c]->valid) continue;
+    arrivals_[c].Add(out[c]->arrivalMs);
+    trend_[c].Add(bufferTime, out[c]->arrivalFrames, double(frames));
+    if (LevelChanging(c, out[c]->peak)) reading_.warnings |= kLevelChanging;
+  }
+  const ClockTrend& trend = trend_[0].Count() >= trend_[1].Count() ? trend_[0] : trend_[1];
+  if (trend.Count() >= kMinTrend && std::fabs(trend.Ppm()) > config_.driftLimitPpm &&
+      std::fabs(trend.Ppm()) > kDriftSignificance * trend.PpmUncertainty()) {
+    reading_.warnings |= kClockDrift;
+  }
+  if (reading_.delayValid) delays_.Add(reading_.delayMs);
+  if (reading_.verdict == Verdict::kAccepted) ++accepted_;
+  warnings_ |= reading_.warnings;
+  return reading_;
+}
+
+void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, ChannelReading& out) {
+  Channel& ch = channels_[c];
+  const bool first = ch.shape.Empty();
+  if (first) ch.shape.Start(sound, stretch);
+  LagResult match =
+      ch.shape.Match(estimator_, stretch, PriorFrom(ch.shape.PriorFor(sound), ch.lastLag));
+  const double minimum = config_.estimator.minCorrelation;
+  if (!match.valid || match.correlation < minimum) {
+    out.match = match.valid ? match.correlation : 0.0;
+    const bool relearn = ch.shape.Learning() || ++ch.unlikeInARow >= kUnlikeToRelearn;
+    if (!relearn) {
+      sound.state = ChannelState::kUnlike;
+      return;
+    }
+    // The shape learnt so far was not the click's (or the click has changed):
+    // start again from this one, and drop the arrivals timed against the old one.
+    ch.shape.Start(sound, stretch);
+    arrivals_[c].Clear();
+    trend_[c].Clear();
+    match = ch.shape.Match(estimator_, stretch, ch.shape.PriorFor(sound));
+    if (!match.valid) {
+      sound.state = ChannelState::kUnlike;
+      return;
+    }
+  }
+  ch.unlikeInARow = 0;
+  ch.lastLag = match.lag;
+  const double margin = kResampleTaps / 2 + 1;
+  const bool room =
+      sound.windowStart - margin >= double(stretch.origin) &&
+      sound.windowStart + window_.length + margin <= double(stretch.origin + stretch.count);
+  if (!first && room && ch.shape.Learning()) {
+    const double moved = ch.shape.Learn(stretch, match);
+    arrivals_[c].Shift(moved / config_.sampleRate * 1000.0);
+    trend_[c].Shift(moved);
+  }
+  out.valid = true;
+  out.match = match.correlation;
+  out.arrivalFrames = ch.shape.Reference() + match.lag;
+  out.arrivalMs = out.arrivalFrames / config_.sampleRate * 1000.0;
+}
+
+bool Engine::LevelChanging(int c, double level) {
+  Channel& ch = channels_[c];
+  std::rotate(ch.levels.begin(), ch.levels.end() - 1, ch.levels.end());
+  ch.levels[0] = level;
+  ch.levelCount = std::min(ch.levelCount + 1, kLevels);
+  if (ch.levelCount < kMinLevels) return false;
+  const auto [low, high] =
+      std::minmax_element(ch.levels.begin(), ch.levels.begin() + ch.levelCount);
+  return *high > *low * levelRatio_;
+}
+
+RunSummary Engine::Summarise() const {
+  RunSummary s;
+  s.buffers = buffers_;
+  s.accepted = accepted_;
+  s.rejected = buffers_ - accepted_;
+  s.left = arrivals_[0].Summarise(config_.outlierLimit);
+  s.right = arrivals_[1].Summarise(config_.outlierLimit);
+  s.delay = delays_.Summarise(config_.outlierLimit);
+  s.warnings = warnings_;
+  const ClockTrend& trend = trend_[0].Count() >= trend_[1].Count() ? trend_[0] : trend_[1];
+  s.driftValid = trend.Valid();
+  s.driftPpm = trend.Ppm();
+  s.driftUncertaintyPpm = trend.PpmUncertainty();
+  return s;
+}
+
+void Engine::Reset() {
+  for (int c = 0; c < 2; ++c) {
+    arrivals_[c].Clear();
+    trend_[c].Clear();
+    channels_[c].levelCount = 0;
+    channels_[c].unlikeInARow = 0;
+    channels_[c].lastLag = NAN;
+  }
+  lastDelay_ = NAN;
+  delays_.Clear();
+  buffers_ = accepted_ = 0;
+  time_ = 0;
+  warnings_ = kNoWarning;
+  reading_ = ClickReading();
+}
+
+void Engine::Forget() {
+  Reset();
+  for (Channel& ch : channels_) ch.shape.Clear();
+}
+
+}  // namespace measure

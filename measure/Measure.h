@@ -1,0 +1,15 @@
+// The measurement unit: include this for all of it.
+//  Engine.h      per recorded buffer: arrivals, L->R delay, verdict, warnings; run statistics
+//  Delay.h       the L->R delay of any transient in a recording, with the same gate
+//  Verdict.h     verdicts, channel states, warnings and their descriptions
+//  Statistics.h  n, mean, standard deviation and error, robust outlier rejection
+//  Speed.h       the speed of sound from a delay, and the value expected at a temperature
+//  Series.h      a least-squares line over distances: c, offset, R², a point far off
+#pragma once
+
+#include "measure/Delay.h"
+#include "measure/Engine.h"
+#include "measure/Series.h"
+#include "measure/Speed.h"
+#include "measure/Statistics.h"
+#include "measure/Verdict.h"

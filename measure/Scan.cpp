@@ -1,0 +1,182 @@
+#include "measure/Scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace measure {
+
+namespace {
+
+constexpr int kBlocks = 16;
+
+struct Block {
+  int64_t begin = 0, end = 0;
+  int64_t sum[2] = {0, 0}, squares[2] = {0, 0};
+  int max[2] = {-32768, -32768}, min[2] = {32767, 32767};
+  int64_t differ = 0;  // frames with L != R
+};
+
+void AddScalar(const int16_t* s, int64_t begin, int64_t end, Block& b) {
+  for (int64_t i = begin; i < end; ++i) {
+    const int l = s[2 * i], r = s[2 * i + 1];
+    b.sum[0] += l;
+    b.sum[1] += r;
+    b.squares[0] += l * l;
+    b.squares[1] += r * r;
+    b.max[0] = std::max(b.max[0], l);
+    b.min[0] = std::min(b.min[0], l);
+    b.max[1] = std::max(b.max[1], r);
+    b.min[1] = std::min(b.min[1], r);
+    b.differ += l != r;
+  }
+}
+
+#if defined(__SSE2__)
+// The 16-bit lanes alternate left and right. Sums go through 32-bit lanes of at
+// most 4096 steps (no overflow); squares are widened to 64 bits every step.
+// Sums and squares only where the level is measured, the L == R test only
+// until a frame differs.
+template <bool kSquares, bool kSame>
+void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
+  const __m128i left = _mm_set1_epi32(0x0000FFFF), right = _mm_set1_epi32(int(0xFFFF0000u));
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
+  __m128i max = _mm_set1_epi16(-32768), min = _mm_set1_epi16(32767);
+  __m128i squaresL = zero, squaresR = zero, same = zero;
+  int64_t i = begin;
+  // Two vectors (eight frames) per step: their squares add to at most 2^31 in an
+  // unsigned 32-bit lane before they are widened.
+  auto widen = [&zero](__m128i& sum, __m128i squares) {
+    sum = _mm_add_epi64(
+        sum, _mm_add_epi64(_mm_unpacklo_epi32(squares, zero), _mm_unpackhi_epi32(squares, zero)));
+  };
+  auto load = [s](int64_t frame) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * frame));
+  };
+  while (end - i >= 8) {
+    const int64_t steps = std::min<int64_t>((end - i) / 8, 4096);
+    __m128i sumL = zero, sumR = zero;
+    for (int64_t k = 0; k < steps; ++k, i += 8) {
+      const __m128i a = load(i), b = load(i + 4);
+      max = _mm_max_epi16(max, _mm_max_epi16(a, b));
+      min = _mm_min_epi16(min, _mm_min_epi16(a, b));
+      if constexpr (kSquares) {
+        const __m128i la = _mm_and_si128(a, left), ra = _mm_and_si128(a, right);
+        const __m128i lb = _mm_and_si128(b, left), rb = _mm_and_si128(b, right);
+        sumL = _mm_add_epi32(sumL, _mm_add_epi32(_mm_madd_epi16(la, one), _mm_madd_epi16(lb, one)));
+        sumR = _mm_add_epi32(sumR, _mm_srai_epi32(ra, 16));
+        sumR = _mm_add_epi32(sumR, _mm_srai_epi32(rb, 16));
+        widen(squaresL, _mm_add_epi32(_mm_madd_epi16(la, la), _mm_madd_epi16(lb, lb)));
+        widen(squaresR, _mm_add_epi32(_mm_madd_epi16(ra, ra), _mm_madd_epi16(rb, rb)));
+      }
+      if constexpr (kSame) {
+        // L == R in a frame: the frame's 32 bits equal themselves swapped by halves.
+        const __m128i sa = _mm_or_si128(_mm_srli_epi32(a, 16), _mm_slli_epi32(a, 16));
+        const __m128i sb = _mm_or_si128(_mm_srli_epi32(b, 16), _mm_slli_epi32(b, 16));
+        same = _mm_sub_epi32(same, _mm_cmpeq_epi32(a, sa));
+        same = _mm_sub_epi32(same, _mm_cmpeq_epi32(b, sb));
+      }
+    }
+    int32_t ls[4], rs[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ls), sumL);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rs), sumR);
+    for (int k = 0; k < 4; ++k) {
+      b.sum[0] += ls[k];
+      b.sum[1] += rs[k];
+    }
+  }
+  int16_t hi[8], lo[8];
+  int64_t sq[2][2];
+  int32_t eq[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), max);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), min);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sq[0]), squaresL);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sq[1]), squaresR);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(eq), same);
+  for (int k = 0; k < 8; ++k) {
+    b.max[k % 2] = std::max<int>(b.max[k % 2], hi[k]);
+    b.min[k % 2] = std::min<int>(b.min[k % 2], lo[k]);
+  }
+  for (int c = 0; c < 2; ++c) b.squares[c] += sq[c][0] + sq[c][1];
+  const int64_t vectorFrames = (i - begin);
+  b.differ += kSame ? vectorFrames - (int64_t(eq[0]) + eq[1] + eq[2] + eq[3]) : vectorFrames;
+  Block tail;
+  AddScalar(s, i, end, tail);
+  for (int c = 0; c < 2; ++c) {
+    if (kSquares) b.sum[c] += tail.sum[c], b.squares[c] += tail.squares[c];
+    b.max[c] = std::max(b.max[c], tail.max[c]);
+    b.min[c] = std::min(b.min[c], tail.min[c]);
+  }
+  b.differ += tail.differ;
+}
+#endif
+
+}  // namespace
+
+BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
+  const int blocks = frames >= 16 * kBlocks ? kBlocks : 1;
+  Block b[kBlocks];
+  int64_t differ = 0;
+  for (int k = 0; k < blocks; ++k) {
+    b[k].begin = frames * k / blocks;
+    b[k].end = frames * (k + 1) / blocks;
+#if defined(__SSE2__)
+    // Mean and noise are measured in every other block: enough blocks for a
+    // median that the click cannot reach, at half the cost.
+    const bool noise = k % 2 == 0 || blocks == 1;
+    if (noise && differ == 0) AddVector<true, true>(s, b[k].begin, b[k].end, b[k]);
+    if (noise && differ != 0) AddVector<true, false>(s, b[k].begin, b[k].end, b[k]);
+    if (!noise && differ == 0) AddVector<false, true>(s, b[k].begin, b[k].end, b[k]);
+    if (!noise && differ != 0) AddVector<false, false>(s, b[k].begin, b[k].end, b[k]);
+#else
+    AddScalar(s, b[k].begin, b[k].end, b[k]);
+#endif
+    differ += b[k].differ;
+  }
+  BufferScan scan;
+  bool anySound = false;
+  for (int c = 0; c < 2; ++c) {
+    int64_t sum = 0, counted = 0;
+    int max = -32768, min = 32767;
+    double variances[kBlocks];
+    int measured = 0;
+    for (int k = 0; k < blocks; ++k) {
+      max = std::max(max, b[k].max[c]);
+      min = std::min(min, b[k].min[c]);
+      if (k % 2 != 0 && blocks > 1) continue;
+      sum += b[k].sum[c];
+      counted += b[k].end - b[k].begin;
+      const double m = double(b[k].end - b[k].begin);
+      const double mean = double(b[k].sum[c]) / m;
+      variances[measured++] = std::max(0.0, double(b[k].squares[c]) / m - mean * mean);
+    }
+    anySound = anySound || max != 0 || min != 0;
+    const double mean = double(sum) / double(counted);
+    const bool high = double(max) - mean >= mean - double(min);
+    const int target = high ? max : min;
+    ChannelLevel& level = scan.level[c];
+    level.mean = mean / 32768.0;
+    level.peak = (high ? double(max) - mean : mean - double(min)) / 32768.0;
+    level.clipped = target >= 32767 || target <= -32767;
+    std::nth_element(variances, variances + measured / 2, variances + measured);
+    const double floor = 1.0 / (32768.0 * std::sqrt(12.0));
+    level.noise = std::max(floor, std::sqrt(variances[measured / 2]) / 32768.0);
+    for (int k = 0; k < blocks; ++k) {
+      if ((high ? b[k].max[c] : b[k].min[c]) != target) continue;
+      for (int64_t i = b[k].begin; i < b[k].end; ++i) {
+        if (s[2 * i + c] == target) {
+          level.peakFrame = i;
+          break;
+        }
+      }
+      break;
+    }
+  }
+  scan.identical = differ == 0 && anySound;
+  return scan;
+}
+
+}  // namespace measure

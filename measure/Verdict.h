@@ -1,0 +1,49 @@
+// What the engine says about a recorded click: a verdict that accepts or rejects
+// it, the state of each channel, and warnings that do not reject it.
+#pragma once
+
+#include <cstdint>
+
+namespace measure {
+
+// The verdict on one buffer (or one transient). The numbers are stable: they are
+// printed and stored.
+enum class Verdict : int {
+  kAccepted = 0,
+  kNoClick = 1,           // neither channel holds anything like the click
+  kClipped = 2,           // a channel reached full scale at the click
+  kTooWeak = 3,           // the click stands too little above the noise
+  kOneChannelSilent = 4,  // one channel heard the click, the other nothing
+  kAtEdge = 5,            // the click's window does not fit inside the buffer
+  kChannelsDiffer = 6,    // the two channels' clicks are too unlike to compare
+};
+
+// The state of one channel's click.
+enum class ChannelState : int {
+  kOk = 0,
+  kSilent = 1,   // nothing above the noise
+  kClipped = 2,  // full scale at the click
+  kWeak = 3,     // below the level or signal-to-noise limit
+  kAtEdge = 4,   // too close to the start or end of the buffer
+  kUnlike = 5,   // does not look like the click learnt from the run
+};
+
+// Warnings, as bits: they do not reject a buffer.
+enum Warning : uint32_t {
+  kNoWarning = 0,
+  kIdenticalChannels = 1u << 0,  // both channels carry the same samples (mono duplicated)
+  kLevelChanging = 1u << 1,      // the click's level changes from click to click (gain control)
+  kClockDrift = 1u << 2,         // playback and recording clocks drift apart
+};
+constexpr uint32_t kAllWarnings = kIdenticalChannels | kLevelChanging | kClockDrift;
+
+// Short English descriptions for the command line; never null.
+const char* Describe(Verdict verdict);
+const char* Describe(ChannelState state);
+const char* Describe(Warning warning);  // a single bit; "unknown warning" otherwise
+
+// Maps the two channels' states to the verdict on the L->R delay: the first
+// reason in the order of the enumeration of reasons that applies.
+Verdict VerdictFor(ChannelState left, ChannelState right);
+
+}  // namespace measure

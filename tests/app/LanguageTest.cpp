@@ -1,0 +1,121 @@
+// The windows' language: German by default, English on request or under an
+// English locale, and no text left without its English translation.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include "app/Language.h"
+#include "app/Main.h"
+
+namespace {
+
+struct LanguageCase {
+  const char* zerdakLang;
+  QLocale::Language locale;
+  Language expected;
+  bool notice;
+};
+
+TEST(ChooseLanguage, ZerdakLangFirstThenTheLocale) {
+  const LanguageCase cases[] = {
+      {"", QLocale::German, Language::German, false},
+      {"", QLocale::English, Language::English, false},
+      {"", QLocale::French, Language::German, false},
+      {"en", QLocale::German, Language::English, false},
+      {"en_GB", QLocale::German, Language::English, false},
+      {" EN ", QLocale::German, Language::English, false},
+      {"de", QLocale::English, Language::German, false},
+      {"de_AT", QLocale::English, Language::German, false},
+      {"fr", QLocale::English, Language::English, true},
+      {"english", QLocale::German, Language::German, true},
+  };
+  for (const LanguageCase& c : cases) {
+    QString notice;
+    EXPECT_EQ(ChooseLanguage(c.zerdakLang, QLocale(c.locale), &notice), c.expected)
+        << c.zerdakLang << " " << QLocale::languageToString(c.locale).toStdString();
+    EXPECT_EQ(!notice.isEmpty(), c.notice) << c.zerdakLang << ": " << notice.toStdString();
+  }
+}
+
+// Every message of a .ts file, as context + source, and those still untranslated.
+struct Messages {
+  QSet<QString> all;
+  QStringList untranslated;
+};
+
+Messages ReadMessages(const QString& path) {
+  Messages result;
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  QXmlStreamReader xml(&file);
+  QString context, source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("name")) {
+      context = xml.readElementText();
+    } else if (xml.name() == QLatin1String("source")) {
+      source = xml.readElementText();
+      result.all.insert(context + " / " + source);
+    } else if (xml.name() == QLatin1String("translation")) {
+      const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+      if (unfinished || xml.readElementText().trimmed().isEmpty()) {
+        result.untranslated << context + " / " + source;
+      }
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return result;
+}
+
+// lupdate over the windows' sources must find exactly the texts the translation
+// file holds, each with its English translation.
+TEST(Translation, EveryTextOfTheWindowsHasItsEnglishTranslation) {
+  QTemporaryDir dir;
+  const QString fresh = dir.filePath("fresh.ts");
+  ASSERT_TRUE(QFile::copy(ZERDAK_TS_FILE, fresh));
+  QFile::setPermissions(fresh, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QProcess lupdate;
+  lupdate.start(ZERDAK_LUPDATE, {"-no-obsolete", "-locations", "none", "-silent",
+                                 ZERDAK_APP_SOURCES, "-ts", fresh});
+  ASSERT_TRUE(lupdate.waitForFinished(60000));
+  ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+
+  const Messages committed = ReadMessages(ZERDAK_TS_FILE);
+  const Messages found = ReadMessages(fresh);
+  ASSERT_FALSE(found.all.isEmpty());
+  for (const QString& text : found.all - committed.all) {
+    ADD_FAILURE() << "not in translations/zerdak_en.ts (run the update_translations target): "
+                  << text.toStdString();
+  }
+  for (const QString& text : found.untranslated) {
+    ADD_FAILURE() << "no English translation: " << text.toStdString();
+  }
+}
+
+TEST(Translation, TheMeasurementWindowSpeaksEnglishWhenAsked) {
+  {
+    TForm1 german;
+    EXPECT_EQ(german.Label2->text(), "Verschiebung:");
+    EXPECT_EQ(german.AmplitudeScale->Title, "Auslenkung in %");
+  }
+  ASSERT_TRUE(InstallTranslation(*QCoreApplication::instance(), Language::English));
+  TForm1 english;
+  EXPECT_EQ(english.Label2->text(), "Shift:");
+  EXPECT_EQ(english.TimeScale->Title, "Time in ms");
+  english.Button2Click(nullptr);
+  EXPECT_EQ(english.Button2->text(), "&Trigger level at 40%");
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+  }
+}
+
+}  // namespace
