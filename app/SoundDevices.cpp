@@ -19,7 +19,7 @@ void TForm1::StopStreams() {
 
 void TForm1::UpdateWindowTitle() {
   const bool simulated = wave::CurrentBackend() != wave::Backend::PortAudio;
-  setWindowTitle(simulated ? tr("Zerdak – simulierte Messstrecke") : QStringLiteral("Zerdak"));
+  setWindowTitle(simulated ? tr("Zerdak – simulierte Messstrecke") : tr("Zerdak"));
 }
 
 void TForm1::PrepareStart() {
