@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <string>
 
 #include "app/Main.h"
@@ -13,14 +14,16 @@
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
-bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err) {
+bool ChooseAudioBackend(bool noDisplay, std::ostream& out, std::ostream& err) {
   wave::Backend backend = wave::Backend::PortAudio;
   std::string error;
   if (!wave::BackendFromEnvironment(&backend, &error)) {
     err << error << "\n";
     return false;
   }
-  if (forceBench && backend != wave::Backend::Bench) {
+  const char* named = std::getenv("ZERDAK_AUDIO");
+  const bool chosen = named != nullptr && named[0] != '\0';
+  if (noDisplay && !chosen) {
     out << "No display: measuring on the simulated bench.\n";
     backend = wave::Backend::Bench;
   } else if (backend == wave::Backend::PortAudio) {
@@ -63,11 +66,20 @@ int RunUnattendedMeasurement(TForm1& form, double seconds, const QString& snapsh
 
   form.StartButton->click();
   if (form.StartButton->isVisible()) {
-    out << "The measurement did not start: " << in->FailureText << "\n";
+    const std::string& why =
+        in->FailureText.empty() ? form.AudioOut1->FailureText : in->FailureText;
+    out << "The measurement did not start: " << why << "\n";
   }
+  const bool started = form.PauseButton->isVisible();
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
+  if (started && form.StartButton->isVisible()) {
+    const std::string& played = form.AudioOut1->FailureText;
+    out << "The measurement stopped on its own: " << in->FailureText;
+    if (!played.empty() && played != in->FailureText) out << "; " << played;
+    out << "\n";
+  }
   if (!form.grab().save(snapshotPath, "PNG")) {
     out << "Could not write " << snapshotPath.toStdString() << "\n";
   } else {

@@ -84,12 +84,20 @@ TEST(ResolveAudioDevices, ChosenNamesBecomeNumbersAndAGoneDeviceTheDefault) {
   };
   const Case cases[] = {
       {"defaults", {"", ""}, 0, 0, "", ""},
-      {"both chosen", {"Scarlett 2i2 USB: Audio (hw:2,0)", "HDA Intel PCH: HDMI 0 (hw:0,3)"},
-       5, 4, "", ""},
+      {"both chosen",
+       {"Scarlett 2i2 USB: Audio (hw:2,0)", "HDA Intel PCH: HDMI 0 (hw:0,3)"},
+       5,
+       4,
+       "",
+       ""},
       {"unplugged", {"Blue Yeti", ""}, 0, 0, "Blue Yeti", ""},
       {"a part of a name is not a name", {"Scarlett", "Scarlett"}, 0, 0, "Scarlett", "Scarlett"},
-      {"no input channels", {"HDA Intel PCH: HDMI 0 (hw:0,3)", ""}, 0, 0,
-       "HDA Intel PCH: HDMI 0 (hw:0,3)", ""},
+      {"no input channels",
+       {"HDA Intel PCH: HDMI 0 (hw:0,3)", ""},
+       0,
+       0,
+       "HDA Intel PCH: HDMI 0 (hw:0,3)",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,9 +68,7 @@ class WindowOnServer : public testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
-  QString Message() const {
-    return Form->AudioMessage ? Form->AudioMessage->text() : QString();
-  }
+  QString Message() const { return Form->AudioMessage ? Form->AudioMessage->text() : QString(); }
   std::string Details() const {
     return Form->AudioMessage ? Form->AudioMessage->informativeText().toStdString() : "";
   }

@@ -72,6 +72,9 @@ const CliCase kCliCases[] = {
     {"bad clicks", {"measure", "--clicks", "0"}, 2, "", "--clicks"},
     {"German decimal comma", {"measure", "--distance", "0,45"}, 2, "", "\"0,45\""},
     {"analyse without a file", {"analyse"}, 2, "", "FILE"},
+    // Whatever devices there are, the sound libraries say nothing.
+    {"list devices", {"--list-devices"}, 0, "", ""},
+    {"list devices twice", {"--list-devices", "--list-devices"}, 2, "", "unexpected argument"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
@@ -82,6 +85,25 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
                            }
                            return name;
                          });
+
+TEST(ListDevices, TheBenchsOneDeviceAsATable) {
+  const ProgramResult r =
+      RunProgram({"--list-devices"}, NoDisplayEnvironment({{"ZERDAK_AUDIO", "bench"}}));
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Number  Name             Host API   In  Out  Record  Play\n"
+            "     0  Simulated bench  Zerdak      2    2  yes     yes\n"
+            "\n"
+            "Number 0 is the system's default device. Record and Play: whether the device\n"
+            "opens 44.1 kHz 16-bit stereo (busy: in use, or its sound server does not answer).\n"
+            "Choose one with: zerdak measure --input NUMBER|NAME --output NUMBER|NAME\n");
+  EXPECT_EQ(r.err, "");
+  const ProgramResult bad =
+      RunProgram({"--list-devices"}, NoDisplayEnvironment({{"ZERDAK_AUDIO", "alsa"}}));
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(Contains(bad.err, "ZERDAK_AUDIO=alsa")) << bad.err;
+}
 
 // ---- No display: the unattended measurement offscreen ------------------------
 
@@ -246,6 +268,9 @@ class Weston : public DisplayServer {
   QString runtime_;
 };
 
+// The window's title on the simulated bench, which these tests run on.
+const char* const kBenchTitle = "Zerdak – simulierte Messstrecke";
+
 bool XWindowShown(const QString& display, const QString& title) {
   QProcess info;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -290,7 +315,7 @@ TEST(RealDisplay, OpensTheWindowOnAnXServer) {
   ZERDAK_NEED_SERVER(!xvfb.Display().isEmpty(), "Xvfb", "ZERDAK_REQUIRE_XVFB");
   ExpectWindowThenCleanEnd(
       NoDisplayEnvironment({{"DISPLAY", xvfb.Display()}, {"ZERDAK_AUDIO", "bench"}}),
-      [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+      [&](QProcess&) { return XWindowShown(xvfb.Display(), kBenchTitle); });
 }
 
 // A Wayland session whose compositor cannot be reached, with XWayland beside it.
@@ -300,7 +325,7 @@ TEST(RealDisplay, FallsBackToXWhenWaylandCannotBeOpened) {
   ExpectWindowThenCleanEnd(NoDisplayEnvironment({{"DISPLAY", xvfb.Display()},
                                                  {"WAYLAND_DISPLAY", "zerdak-test-none"},
                                                  {"ZERDAK_AUDIO", "bench"}}),
-                           [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+                           [&](QProcess&) { return XWindowShown(xvfb.Display(), kBenchTitle); });
 }
 
 // The window opens natively on Wayland: the client's own protocol log shows
@@ -319,7 +344,8 @@ TEST(RealDisplay, OpensTheWindowNativelyOnWayland) {
                            [&](QProcess& program) {
                              log += program.readAllStandardError().toStdString();
                              return Contains(log, "xdg_toplevel") &&
-                                    Contains(log, "set_title(\"Zerdak\")");
+                                    Contains(log,
+                                             std::string("set_title(\"") + kBenchTitle + "\")");
                            });
 }
 
