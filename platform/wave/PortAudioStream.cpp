@@ -37,7 +37,7 @@ int PortAudioStream::Callback(const void* input, void* output, unsigned long fra
   Device* device = self->device_.load(std::memory_order_seq_cst);
   const auto count = static_cast<uint32_t>(frames);
   if (device == nullptr) {
-    // Let go of: silence until PortAudio stops the stream.
+    // Detached: silence until the stream is stopped.
     if (output != nullptr) std::memset(output, self->silence_, frames * self->frameBytes_);
   } else if (output != nullptr) {
     if (flags & paOutputUnderflow) device->CountXrun();
