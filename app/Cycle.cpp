@@ -2,39 +2,22 @@
 // every played buffer and the conversion of every recorded buffer.
 #include <QCheckBox>
 #include <QToolButton>
-#include <cstring>
 
+#include "app/Click.h"
 #include "app/Main.h"
 #include "audio/AudioIO.h"
 
 namespace {
 
-constexpr int32_t kBytesPerFrame = 4;  // stereo, 16 bits
-constexpr int16_t kClickHigh = 32767;
-constexpr int16_t kClickLow = -32767;
 constexpr double kPercentPerStep = 327.68;  // 32768 / 100
-
-// Frames are little-endian 16-bit pairs; memcpy keeps unaligned buffers defined.
-void StoreSample(char* at, int16_t value) {
-  const uint16_t bits = static_cast<uint16_t>(value);
-  const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF),
-                                  static_cast<unsigned char>(bits >> 8)};
-  std::memcpy(at, bytes, 2);
-}
-
-int16_t LoadSample(const char* at) {
-  unsigned char bytes[2];
-  std::memcpy(bytes, at, 2);
-  return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
 
 }  // namespace
 
 void TForm1::CreateAudioComponents() {
   AudioOut1 = new TAudioOut(this);
   AudioOut1->setObjectName(QStringLiteral("AudioOut1"));
-  AudioOut1->SetBufferSize(16384);
-  AudioOut1->SetFrameRate(44100);
+  AudioOut1->SetBufferSize(kStreamBufferBytes);
+  AudioOut1->SetFrameRate(kStreamFrameRate);
   AudioOut1->SetStereo(true);
   AudioOut1->SetWaveDevice(0);
   AudioOut1->SetOnFillBuffer(
@@ -42,8 +25,8 @@ void TForm1::CreateAudioComponents() {
 
   AudioIn1 = new TAudioIn(this);
   AudioIn1->setObjectName(QStringLiteral("AudioIn1"));
-  AudioIn1->SetBufferSize(16384);
-  AudioIn1->SetFrameRate(44100);
+  AudioIn1->SetBufferSize(kStreamBufferBytes);
+  AudioIn1->SetFrameRate(kStreamFrameRate);
   AudioIn1->SetStereo(true);
   AudioIn1->SetWaveDevice(0);
   AudioIn1->SetOnBufferFilled(
@@ -82,16 +65,9 @@ void TForm1::FormCloseQuery(QObject* /*Sender*/, bool& /*CanClose*/) {
   StopStreams();
 }
 
-// The click: +full scale in frame 0, -full scale in frame 2, silence elsewhere, on
-// the channels whose check boxes are set at the moment each frame is written.
+// The click on the channels whose check boxes are set when the buffer is written.
 bool TForm1::AudioOut1FillBuffer(void* Buffer, int32_t& Size) {
-  const int32_t frames = Size / kBytesPerFrame;
-  char* frame = static_cast<char*>(Buffer);
-  for (int32_t i = 0; i < frames; ++i, frame += kBytesPerFrame) {
-    const int16_t v = i == 0 ? kClickHigh : (i == 2 ? kClickLow : 0);
-    StoreSample(frame, CheckBoxL->isChecked() ? v : 0);
-    StoreSample(frame + 2, CheckBoxR->isChecked() ? v : 0);
-  }
+  WriteClick(Buffer, Size / kBytesPerFrame, CheckBoxL->isChecked(), CheckBoxR->isChecked());
   return true;
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyseCommand.h"
 #include "app/CommandLine.h"
 #include "app/DeviceListing.h"
+#include "app/MeasureCommand.h"
 #include "app/Version.h"
 #include "app/WindowProgram.h"
 
@@ -26,6 +28,10 @@ int main(int argc, char** argv) {
       return RunWindowProgram(argc, argv);
     case Mode::ListDevices:
       return RunListDevices(std::cout, std::cerr);
+    case Mode::Measure:
+      return RunMeasureCommand(argc, argv, parsed.command);
+    case Mode::Analyse:
+      return RunAnalyseCommand(parsed.command, std::cout, std::cerr);
     default:
       std::cerr << "zerdak: this mode is not available yet\n";
       return 2;

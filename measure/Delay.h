@@ -40,6 +40,15 @@ DelayReading DelayAround(const int16_t* interleaved, int64_t frames, double samp
                          double position, const EstimatorOptions& options, double searchMs = 5.0);
 DelayReading DelayAround(const float* interleaved, int64_t frames, double sampleRate,
                          double position, const EstimatorOptions& options, double searchMs = 5.0);
+// The same with each channel's direct sound looked for near its own position:
+// for a recording in which the transient's rise on each channel is known, so
+// that an echo later than `searchMs` after it on one channel cannot be taken for
+// that channel's direct sound. `prior`, when finite, is a guess of the lag in
+// frames to within a few frames, for sounds whose largest lobe may differ
+// from channel to channel (a clap); by default the onsets give it.
+DelayReading DelayAround(const float* interleaved, int64_t frames, double sampleRate,
+                         double leftPosition, double rightPosition, const EstimatorOptions& options,
+                         double searchMs, double prior = NAN);
 
 // The L->R lag of two direct sounds found by FindDirectSound, both usable, near
 // `prior` (by default the difference of their onsets); `scratch` has room for

@@ -1,6 +1,7 @@
 // The measurement unit: include this for all of it.
 //  Engine.h      per recorded buffer: arrivals, L->R delay, verdict, warnings; run statistics
 //  Delay.h       the L->R delay of any transient in a recording, with the same gate
+//  Transients.h  every click or other sharp transient in a recording, and its delay
 //  Verdict.h     verdicts, channel states, warnings and their descriptions
 //  Statistics.h  n, mean, standard deviation and error, robust outlier rejection
 //  Speed.h       the speed of sound from a delay, and the value expected at a temperature
@@ -12,4 +13,5 @@
 #include "measure/Series.h"
 #include "measure/Speed.h"
 #include "measure/Statistics.h"
+#include "measure/Transients.h"
 #include "measure/Verdict.h"

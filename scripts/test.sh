@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole suite twice: in the release configuration and
 # under AddressSanitizer + UndefinedBehaviorSanitizer. A PulseAudio server with a
 # null sink runs for the loopback tests, and the release suite runs a second time
-# under the German locale. Ends with CTest's summary line.
+# under the German locale; the Debian package is built and checked. Ends with
+# CTest's summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,6 +33,9 @@ echo "== release tests"
 ctest --preset release -j"$jobs"
 echo "== release tests under LANG=de_DE.UTF-8"
 LANG=de_DE.UTF-8 LC_ALL= ctest --preset release -j"$jobs"
+
+echo "== Debian package"
+bash scripts/package-check.sh
 
 echo "== ASan+UBSan build"
 cmake --preset asan >/dev/null

@@ -45,11 +45,12 @@ class CommandLineModes : public testing::TestWithParam<CliCase> {};
 
 // Each mode runs twice: with no display at all, and with a GUI platform forced
 // onto a display that does not exist, which any use of the GUI would trip over.
+// Measurements run on the simulated bench.
 TEST_P(CommandLineModes, RunWithoutADisplay) {
   const CliCase& c = GetParam();
   const std::map<QString, QString> environments[] = {
-      {},
-      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+      {{"ZERDAK_AUDIO", "bench"}},
+      {{"ZERDAK_AUDIO", "bench"}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
   };
   for (const auto& set : environments) {
     const ProgramResult r = RunProgram(c.args, NoDisplayEnvironment(set));
@@ -72,8 +73,32 @@ const CliCase kCliCases[] = {
     {"bad clicks", {"measure", "--clicks", "0"}, 2, "", "--clicks"},
     {"German decimal comma", {"measure", "--distance", "0,45"}, 2, "", "\"0,45\""},
     {"analyse without a file", {"analyse"}, 2, "", "FILE"},
-    // Whatever devices there are, the sound libraries say nothing.
-    {"list devices", {"--list-devices"}, 0, "", ""},
+    {"measure", {"measure", "--clicks", "2"}, 0, "Clicks: 2 accepted, 0 rejected\n", ""},
+    {"measure as JSON", {"measure", "--clicks", "2", "--json"}, 0, "{\"clicks\": 2, ", ""},
+    {"analyse a missing file",
+     {"analyse", "/nonexistent/zerdak.wav"},
+     2,
+     "",
+     "'/nonexistent/zerdak.wav' does not exist"},
+    {"analyse the program itself", {"analyse", ZERDAK_PROGRAM}, 2, "", "is not a sound file"},
+    {"analyse takes no click count", {"analyse", "a.wav", "--clicks", "3"}, 2, "", "--clicks"},
+    {"measure on devices named",
+     {"measure", "--clicks", "2", "--input", "simulated bench", "--output", "0"},
+     0,
+     "Clicks: 2 accepted, 0 rejected\n",
+     ""},
+    {"measure from a device that is not there",
+     {"measure", "--input", "Yeti"},
+     2,
+     "",
+     "zerdak: --input \"Yeti\": no device is called \"Yeti\" (zerdak --list-devices shows "
+     "them)\n"},
+    {"measure on a device number that is not there",
+     {"measure", "--output", "3"},
+     2,
+     "",
+     "--output \"3\": there is no device 3"},
+    {"list devices", {"--list-devices"}, 0, "Simulated bench", ""},
     {"list devices twice", {"--list-devices", "--list-devices"}, 2, "", "unexpected argument"},
 };
 

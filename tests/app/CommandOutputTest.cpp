@@ -1,0 +1,261 @@
+// What the command-line modes write: JSON that any parser reads back whatever the
+// bytes and the locale, the lines and summary of a run in every state it can end
+// in, and the click and frames both streams share.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Click.h"
+#include "app/Json.h"
+#include "app/ResultFormat.h"
+#include "tests/support/GermanLocale.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+QJsonObject Parse(const std::string& text) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError)
+      << error.errorString().toStdString() << ": " << text;
+  return doc.object();
+}
+
+// ---- JSON -------------------------------------------------------------------------
+
+TEST(Json, AnyStringReadsBackAsValidJson) {
+  struct Case {
+    std::string in;
+    QString out;  // as a parser reads it
+  } cases[] = {
+      {"plain", "plain"},
+      {"quote \" and backslash \\", "quote \" and backslash \\"},
+      {"tab\tnewline\ncarriage\rbell\x07 del\x7f", "tab\tnewline\ncarriage\rbell\x07 del\x7f"},
+      {"Größe °C ±", QString::fromUtf8("Größe °C ±")},
+      {"emoji \xF0\x9F\x8E\xA4", QString::fromUtf8("emoji \xF0\x9F\x8E\xA4")},
+      {"latin-1 \xE4 byte", QString::fromUtf8("latin-1 \xEF\xBF\xBD byte")},
+      {"cut \xE2\x82", QString::fromUtf8("cut \xEF\xBF\xBD\xEF\xBF\xBD")},
+      {"overlong \xC0\xAF", QString::fromUtf8("overlong \xEF\xBF\xBD\xEF\xBF\xBD")},
+      {"surrogate \xED\xA0\x80",
+       QString::fromUtf8("surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {std::string("nul \0 inside", 12), QString::fromUtf8("nul \0 inside", 12)},
+  };
+  for (const Case& c : cases) {
+    JsonWriter json;
+    json.BeginObject().Key(c.in).String(c.in).EndObject();
+    const QJsonObject o = Parse(json.Text());
+    ASSERT_EQ(o.keys().size(), 1) << json.Text();
+    EXPECT_EQ(o.keys()[0], c.out) << json.Text();
+    EXPECT_EQ(o[c.out].toString(), c.out) << json.Text();
+  }
+}
+
+TEST(Json, NumbersKeepTheirPointAndNonFiniteOnesAreNull) {
+  ZERDAK_USE_GERMAN_LOCALE(german);
+  JsonWriter json;
+  json.BeginObject()
+      .Key("a")
+      .Number(0.29)
+      .Key("b")
+      .Number(-1.5e-7)
+      .Key("c")
+      .Number(NAN)
+      .Key("d")
+      .Number(INFINITY)
+      .Key("e")
+      .Number(std::optional<double>())
+      .Key("f")
+      .Integer(-9007199254740993)
+      .Key("list")
+      .BeginArray()
+      .Number(1e300)
+      .BeginObject()
+      .EndObject()
+      .BeginArray()
+      .EndArray()
+      .Null()
+      .EndArray()
+      .EndObject();
+  EXPECT_TRUE(Contains(json.Text(), "\"a\": 0.29,")) << json.Text();
+  EXPECT_TRUE(Contains(json.Text(), "-9007199254740993")) << json.Text();
+  const QJsonObject o = Parse(json.Text());
+  EXPECT_EQ(o["b"].toDouble(), -1.5e-7);
+  for (const char* k : {"c", "d", "e"}) EXPECT_TRUE(o[k].isNull()) << k;
+  const QJsonArray list = o["list"].toArray();
+  ASSERT_EQ(list.size(), 4);
+  EXPECT_EQ(list[0].toDouble(), 1e300);
+  EXPECT_TRUE(list[1].isObject() && list[2].isArray() && list[3].isNull());
+}
+
+// ---- Lines and summary -------------------------------------------------------------
+
+measure::Summary Stats(int64_t n, double mean, double std) {
+  measure::Summary s;
+  s.n = n;
+  s.valid = n >= 1;
+  s.spread = n >= 2;
+  s.mean = mean;
+  s.std = n >= 2 ? std : 0;
+  s.sem = n >= 2 ? std / std::sqrt(double(n)) : 0;
+  return s;
+}
+
+TEST(ResultFormat, LinesNameTheNumbersOrWhyABufferWasRejected) {
+  ZERDAK_USE_GERMAN_LOCALE(german);
+  measure::ClickReading r;
+  r.verdict = measure::Verdict::kAccepted;
+  r.left.arrivalMs = 0.29143;
+  r.right.arrivalMs = 1.74824;
+  r.delayMs = 1.45681;
+  EXPECT_EQ(BufferLine(7, r), "buffer 7: left 0.2914 ms, right 1.7482 ms, delay 1.4568 ms");
+  r.verdict = measure::Verdict::kOneChannelSilent;
+  r.left.state = measure::ChannelState::kOk;
+  r.right.state = measure::ChannelState::kSilent;
+  EXPECT_EQ(BufferLine(8, r), "buffer 8: rejected: one channel silent (left ok, right silent)");
+  EXPECT_EQ(WaitingLine(1), "buffer 1: no click yet (waiting for playback to start)");
+
+  measure::TransientReading t;
+  t.transient.seconds = 12.34567;
+  t.delay.valid = true;
+  t.delay.ms = -0.25;
+  EXPECT_EQ(TransientLine(3, t), "click 3 at 12.3457 s: delay -0.2500 ms");
+  t.delay.valid = false;
+  t.delay.verdict = measure::Verdict::kAtEdge;
+  EXPECT_TRUE(Contains(TransientLine(4, t), "too close to the start or end of the recording"));
+}
+
+TEST(ResultFormat, SummaryShowsTheSpreadToTwoDigitsAndWhatIsMissing) {
+  ZERDAK_USE_GERMAN_LOCALE(german);
+  RunReport report;
+  report.clicks = 30;
+  report.rejected = 2;
+  report.arrivals = true;
+  report.left = Stats(30, 0.2914312, 0.00002);
+  report.right = Stats(1, 1.7482, 0);
+  report.delay = Stats(30, 1.4568143, 0.0003);
+  report.delay.outliers = 2;
+  report.benchDelayMs = 1.4568144;
+  const std::string text = SummaryText(report);
+  EXPECT_TRUE(Contains(text, "Clicks: 30 accepted, 2 rejected\n")) << text;
+  EXPECT_TRUE(Contains(text, "Left arrival:  0.2914312 ms ± 0.0000037 ms (std 0.0000200 ms, n 30)"))
+      << text;
+  EXPECT_TRUE(Contains(text, "Right arrival: 1.7482 ms (n 1: no spread yet)")) << text;
+  EXPECT_TRUE(Contains(
+      text,
+      "L->R delay:    1.456814 ms ± 0.000055 ms (std 0.000300 ms, n 30, 2 outliers left out)"))
+      << text;
+  EXPECT_TRUE(Contains(text, "exact L->R delay: 1.456814 ms")) << text;
+  EXPECT_FALSE(Contains(text, "Speed")) << text;
+
+  report.delay = measure::Summary();
+  report.distance = 0.5;
+  const std::string none = SummaryText(report);
+  EXPECT_TRUE(Contains(none, "L->R delay:    none measured")) << none;
+  EXPECT_TRUE(Contains(none, "Speed of sound over 0.5 m: none (no delay measured)")) << none;
+}
+
+TEST(ResultFormat, SpeedOfSoundWithItsUncertaintyOrWhyNot) {
+  RunReport report;
+  report.delay = Stats(25, 1.456814, 0.0002);
+  report.distance = 0.5;
+  report.temperature = 20;
+  const SpeedReport s = SpeedOf(report);
+  ASSERT_TRUE(s.speed.valid);
+  EXPECT_NEAR(s.speed.value, 343.2146, 0.001);
+  EXPECT_FALSE(s.uncertain);
+  EXPECT_EQ(SpeedProblem(report), "");
+  std::string text = SummaryText(report);
+  EXPECT_TRUE(Contains(text, "Speed of sound over 0.5 m: 343.21 m/s ± 0.69 m/s\n")) << text;
+  EXPECT_TRUE(Contains(text, "Expected at 20 °C: 343.21 m/s, deviation +0.00 %")) << text;
+
+  JsonWriter json;
+  json.BeginObject();
+  WriteReport(json, report);
+  json.EndObject();
+  const QJsonObject c = Parse(json.Text())["speed_of_sound"].toObject();
+  EXPECT_NEAR(c["value"].toDouble(), s.speed.value, 1e-9);
+  EXPECT_NEAR(c["uncertainty"].toDouble(), s.speed.uncertainty, 1e-9);
+
+  report.distance = -0.5;
+  EXPECT_TRUE(Contains(SpeedProblem(report), "opposite signs")) << SpeedProblem(report);
+  text = SummaryText(report);
+  EXPECT_TRUE(Contains(text, "none (the delay and the distance difference have opposite signs)"))
+      << text;
+
+  report.distance = 0.5;
+  report.delay = Stats(1, 1.456814, 0);
+  EXPECT_TRUE(SpeedOf(report).uncertain);
+  JsonWriter one;
+  one.BeginObject();
+  WriteReport(one, report);
+  one.EndObject();
+  const QJsonObject o = Parse(one.Text());
+  EXPECT_TRUE(o["speed_of_sound"].toObject()["value"].isDouble());
+  EXPECT_TRUE(o["speed_of_sound"].toObject()["uncertainty"].isNull());
+  EXPECT_TRUE(o["delay_ms"].toObject()["std"].isNull());
+  EXPECT_FALSE(o.contains("left_ms")) << "no arrivals without an emission reference";
+}
+
+TEST(ResultFormat, WarningsAndRejectionsSayWhatToDo) {
+  measure::RunSummary drift;
+  drift.driftValid = true;
+  drift.driftPpm = 52.34;
+  const std::vector<std::string> all = WarningSentences(measure::kAllWarnings, &drift);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(Contains(all[0], "identical")) << all[0];
+  EXPECT_TRUE(Contains(all[1], "automatic gain control")) << all[1];
+  EXPECT_TRUE(Contains(all[2], "by 52.3 ppm")) << all[2];
+  EXPECT_TRUE(WarningSentences(measure::kNoWarning, nullptr).empty());
+
+  VerdictTally tally;
+  EXPECT_EQ(tally.MostFrequentRejection(), measure::Verdict::kNoClick);
+  for (auto v :
+       {measure::Verdict::kAccepted, measure::Verdict::kAccepted, measure::Verdict::kAccepted,
+        measure::Verdict::kClipped, measure::Verdict::kTooWeak, measure::Verdict::kClipped}) {
+    tally.Add(v);
+  }
+  EXPECT_EQ(tally.MostFrequentRejection(), measure::Verdict::kClipped);
+  EXPECT_EQ(RejectionSentence(tally, 3, 6, Source::Live),
+            "3 of 6 clicks were rejected, most often as \"clipped: the click reaches full "
+            "scale\". Turn the volume or the input level down.");
+  EXPECT_EQ(RejectionSentence(tally, 0, 3, Source::Live), "");
+  EXPECT_TRUE(Contains(NothingUsableReason(tally, Source::Recording), "lower input level"));
+  EXPECT_EQ(DecibelsFullScale(0.01), "-40.0 dBFS");
+  EXPECT_EQ(DecibelsFullScale(0), "silence");
+}
+
+// ---- The click and the frames ------------------------------------------------------
+
+TEST(Click, OnTheChannelsAskedForAtFramesZeroAndTwo) {
+  for (bool left : {false, true}) {
+    for (bool right : {false, true}) {
+      std::vector<char> bytes(1 + 5 * kBytesPerFrame, 0x55);  // odd start: unaligned
+      WriteClick(bytes.data() + 1, 5, left, right);
+      std::vector<int16_t> frames(10);
+      LoadFrames(bytes.data() + 1, 5, frames.data());
+      const std::vector<int16_t> expected = {int16_t(left ? 32767 : 0),
+                                             int16_t(right ? 32767 : 0),
+                                             0,
+                                             0,
+                                             int16_t(left ? -32767 : 0),
+                                             int16_t(right ? -32767 : 0),
+                                             0,
+                                             0,
+                                             0,
+                                             0};
+      EXPECT_EQ(frames, expected) << left << right;
+      EXPECT_EQ(bytes[0], 0x55);
+      EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFF * left) << "little-endian";
+    }
+  }
+}
+
+}  // namespace
