@@ -48,11 +48,10 @@ void TForm1::StartButtonClick(QObject* /*Sender*/) {
   const bool starting = !PauseButton->isVisibleTo(this);
   if (starting) PrepareStart();
   if (AudioIn1->Launch(&AudioIn1)) {
-    if (!AudioOut1->Launch(&AudioOut1)) {
-      StopStreams();
-      ShowAudioFailure(TAudioFailure::OutputStart, AudioOut1->FailureText);
-      return;
-    }
+    // Recording runs even when playback cannot start (a sound from elsewhere,
+    // a clap, can still be recorded); the window says so.
+    PlaybackStarted = AudioOut1->Launch(&AudioOut1);
+    if (!PlaybackStarted) ShowAudioFailure(TAudioFailure::OutputStart, AudioOut1->FailureText);
     StartButton->hide();
     PauseButton->show();
   } else {

@@ -112,6 +112,7 @@ class TForm1 : public QWidget {
   void ShowAudioFailure(TAudioFailure Failure, const std::string& FailureText);
   void ShowAudioMessage(const QString& Text, const QString& Detail);
   QPointer<QMessageBox> AudioMessage;  // the latest such message while it is open
+  bool PlaybackStarted = false;        // whether the latest start got playback going
 
   // The measurement state. Row r of PlotBitmap starts at PlotRows[r]; only the
   // entries 0 to the bitmap's height - 1 are filled.

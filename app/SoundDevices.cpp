@@ -55,10 +55,12 @@ void TForm1::PrepareStart() {
 void TForm1::AudioStreamStopped(TAudioFailure Failure, bool LatestOpening) {
   if (!LatestOpening || !PauseButton->isVisibleTo(this)) return;
   // While measuring, a closed stream is one that has stopped on its own.
+  // Playback that never started (the window said so then) has not stopped now.
+  const bool outputStopped = PlaybackStarted && !AudioOut1->IsOpen;
   std::string reason;
   if (!AudioIn1->IsOpen) reason = AudioIn1->FailureText;
-  if (!AudioOut1->IsOpen) reason += (reason.empty() ? "" : "\n") + AudioOut1->FailureText;
-  if (!AudioIn1->IsOpen && !AudioOut1->IsOpen) Failure = TAudioFailure::BothLost;
+  if (outputStopped) reason += (reason.empty() ? "" : "\n") + AudioOut1->FailureText;
+  if (!AudioIn1->IsOpen && outputStopped) Failure = TAudioFailure::BothLost;
   StopStreams();
   ShowAudioFailure(Failure, reason);
 }
@@ -70,7 +72,9 @@ void TForm1::ShowAudioFailure(TAudioFailure Failure, const std::string& FailureT
       text = tr("Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.");
       break;
     case TAudioFailure::OutputStart:
-      text = tr("Die Messung kann nicht beginnen: Das Wiedergabegerät lässt sich nicht öffnen.");
+      text =
+          tr("Der Klick kann nicht abgespielt werden: Das Wiedergabegerät lässt sich nicht "
+             "öffnen. Die Aufnahme läuft ohne Klick weiter.");
       break;
     case TAudioFailure::InputLost:
       text = tr("Die Messung ist abgebrochen: Das Aufnahmegerät ist nicht mehr verfügbar.");
@@ -84,9 +88,13 @@ void TForm1::ShowAudioFailure(TAudioFailure Failure, const std::string& FailureT
              "verfügbar.");
       break;
   }
-  ShowAudioMessage(text, tr("Ist das Gerät abgezogen, oder läuft der Sound-Server nicht mehr? "
-                            "„Start“ versucht es erneut.") +
-                             QStringLiteral("\n\n") +
+  const QString hint =
+      Failure == TAudioFailure::OutputStart
+          ? tr("Ist das Gerät abgezogen oder von einem anderen Programm belegt? „Pause“ beendet "
+               "die Aufnahme, „Start“ versucht es dann erneut.")
+          : tr("Ist das Gerät abgezogen, oder läuft der Sound-Server nicht mehr? "
+               "„Start“ versucht es erneut.");
+  ShowAudioMessage(text, hint + QStringLiteral("\n\n") +
                              tr("Meldung des Geräts: %1").arg(QString::fromStdString(FailureText)));
 }
 

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Standardgerät des Systems (%1)</source>
-        <translation>The system's default device (%1)</translation>
+        <translation>The system&apos;s default device (%1)</translation>
     </message>
     <message>
         <source>nicht vorhanden</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Gemessen wird mit 44,1 kHz, 16 Bit, Stereo; Geräte, die das nicht können, sind ausgegraut. Ein Mikrofoneingang am Laptop ist oft mono: Dann bleibt der rechte Kanal leer. Die Auswahl gilt ab dem nächsten Start der Messung.</source>
-        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop's microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
+        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop&apos;s microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
     </message>
     <message>
         <source>&amp;Neu suchen</source>
@@ -120,19 +120,15 @@
     </message>
     <message>
         <source>Gemessen wird mit dem Standardgerät des Systems.</source>
-        <translation>The measurement uses the system's default device.</translation>
+        <translation>The measurement uses the system&apos;s default device.</translation>
     </message>
     <message>
         <source>Ein anderes Gerät wählen Sie im Kontextmenü der Messkurve unter „Audiogeräte …“.</source>
-        <translation>Choose another device in the plot's context menu under “Sound devices …”.</translation>
+        <translation>Choose another device in the plot&apos;s context menu under “Sound devices …”.</translation>
     </message>
     <message>
         <source>Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.</source>
         <translation>The measurement cannot start: the recording device cannot be opened.</translation>
-    </message>
-    <message>
-        <source>Die Messung kann nicht beginnen: Das Wiedergabegerät lässt sich nicht öffnen.</source>
-        <translation>The measurement cannot start: the playback device cannot be opened.</translation>
     </message>
     <message>
         <source>Die Messung ist abgebrochen: Das Aufnahmegerät ist nicht mehr verfügbar.</source>
@@ -153,6 +149,14 @@
     <message>
         <source>Meldung des Geräts: %1</source>
         <translation>The device says: %1</translation>
+    </message>
+    <message>
+        <source>Der Klick kann nicht abgespielt werden: Das Wiedergabegerät lässt sich nicht öffnen. Die Aufnahme läuft ohne Klick weiter.</source>
+        <translation>The click cannot be played: the playback device cannot be opened. Recording goes on without the click.</translation>
+    </message>
+    <message>
+        <source>Ist das Gerät abgezogen oder von einem anderen Programm belegt? „Pause“ beendet die Aufnahme, „Start“ versucht es dann erneut.</source>
+        <translation>Is the device unplugged or in use by another program? “Pause” ends the recording, then “Start” tries again.</translation>
     </message>
 </context>
 </TS>

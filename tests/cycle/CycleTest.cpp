@@ -172,14 +172,12 @@ TEST_F(WindowOnBench, PressingPauseStopsRecordingFirstThenPlaybackAndStartsAgain
   EXPECT_TRUE(Form->AudioOut1->IsOpen);
 }
 
-// Without the click there is nothing to measure: recording stops too, and the
-// window says why (FailureTest.cpp).
-TEST_F(WindowOnBench, PlaybackThatCannotStartStopsRecordingToo) {
+// The window says so (FailureTest.cpp), but recording goes on.
+TEST_F(WindowOnBench, RecordingRunsWhenPlaybackCannotStart) {
   wave::fault::FailAlways(wave::fault::Op::OutOpen, wave::MMSYSERR_ALLOCATED);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);
-  EXPECT_TRUE(Form->StartButton->isVisible());
-  EXPECT_FALSE(Form->PauseButton->isVisible());
-  EXPECT_FALSE(Form->AudioIn1->IsOpen);
+  EXPECT_TRUE(Form->PauseButton->isVisible());
+  EXPECT_TRUE(Form->AudioIn1->IsOpen);
   EXPECT_FALSE(Form->AudioOut1->IsOpen);
 }
 

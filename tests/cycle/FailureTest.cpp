@@ -69,10 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Meldung des Geräts: The device number is out of range."},
         StartCase{"input-does-not-start", Op::InStart, wave::MMSYSERR_NODRIVER,
                   "Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.",
-                  "Meldung des Geräts: Error starting wave record: No sound driver is available."},
-        StartCase{"output-busy", Op::OutOpen, wave::MMSYSERR_ALLOCATED,
-                  "Die Messung kann nicht beginnen: Das Wiedergabegerät lässt sich nicht öffnen.",
-                  "Meldung des Geräts: The sound device is already in use."}),
+                  "Meldung des Geräts: Error starting wave record: No sound driver is available."}),
     [](const testing::TestParamInfo<StartCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -80,6 +77,34 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Playback that cannot start: recording goes on without the click, the window
+// says so; Pause ends the recording and Start tries again.
+TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
+  wave::fault::FailNext(Op::OutOpen, wave::MMSYSERR_ALLOCATED);
+  QTest::mouseClick(Form->StartButton, Qt::LeftButton);
+  EXPECT_TRUE(Form->PauseButton->isVisible());
+  EXPECT_TRUE(Form->AudioIn1->IsOpen);
+  EXPECT_FALSE(Form->AudioOut1->IsOpen);
+  ASSERT_NE(Message(), nullptr) << "no message";
+  EXPECT_FALSE(Message()->isModal());
+  EXPECT_EQ(Message()->text(),
+            QString::fromUtf8("Der Klick kann nicht abgespielt werden: Das Wiedergabegerät lässt "
+                              "sich nicht öffnen. Die Aufnahme läuft ohne Klick weiter."));
+  EXPECT_TRUE(Message()->informativeText().endsWith(
+      QString::fromUtf8("Meldung des Geräts: The sound device is already in use.")))
+      << Message()->informativeText().toStdString();
+  SaveWhatTheUserSees(*Form, "failure-start-output-busy");
+  // Recording on its own is no failure: buffers keep coming, nothing more is said.
+  QMessageBox* first = Message();
+  wave::bench::Advance(3 * kFrames);
+  Pump();
+  EXPECT_EQ(Message(), first);
+  EXPECT_TRUE(Form->AudioIn1->Running);
+  QTest::mouseClick(Form->PauseButton, Qt::LeftButton);
+  ExpectStopped();
+  ExpectStartWorksAgain();
+}
 
 struct LossCase {
   const char* name;
