@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "app/AudioSettingsDialog.h"
 #include "app/Main.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "audio/AudioIO.h"
@@ -61,8 +62,7 @@ void RaiseAnalysisWindow(TAnalysisWindow& analysis) {
   analysis.activateWindow();
 }
 
-void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
-                           const AudioSettingsOpener& audioSettings) {
+void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis) {
   // The measurement window plots first; the analysis window only takes its
   // copy and its few microseconds after that.
   TAudioIn* in = form.AudioIn1;
@@ -78,11 +78,10 @@ void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
   analysis.SetMeasurementPicture([formPointer = QPointer<TForm1>(&form)] {
     return formPointer ? formPointer->grab().toImage() : QImage();
   });
-  analysis.SetAudioSettings(audioSettings);
+  analysis.SetAudioSettings([](QWidget* parent) { ShowAudioSettings(parent); });
 
-  // The plot's context menu lists the actions with their shortcuts, which
-  // work anywhere in the measurement window.
-  form.PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // The plot's context menu lists the plot's actions with their shortcuts,
+  // which work anywhere in the measurement window.
   auto* show = new QAction(AnalysisMenuTexts::tr("&Auswertung anzeigen"), form.PaintBox1);
   show->setObjectName(QStringLiteral("ShowAnalysis"));
   show->setShortcut(QKeySequence(Qt::Key_F2));
@@ -91,13 +90,6 @@ void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
     if (target) RaiseAnalysisWindow(*target);
   });
   form.PaintBox1->addAction(show);
-  if (audioSettings) {
-    auto* devices = new QAction(AnalysisMenuTexts::tr("Audio&geräte…"), form.PaintBox1);
-    devices->setObjectName(QStringLiteral("AudioSettings"));
-    QObject::connect(devices, &QAction::triggered, &form,
-                     [audioSettings, &form] { audioSettings(&form); });
-    form.PaintBox1->addAction(devices);
-  }
 }
 
 QRect AnalysisFrame(const QRect& measurementFrame, const QRect& available) {

@@ -2,26 +2,20 @@
 // touching the measurement window's controls, handlers or pixels: every recorded
 // buffer goes on to the analysis window after the measurement window's own
 // handler, the swap of Start and Pause tells it when a run starts and ends, and
-// the measurement window's plot gets a context menu (and its keyboard shortcut)
-// that brings the analysis window back.
+// the measurement window's plot gets an action in its context menu (and its
+// keyboard shortcut) that brings the analysis window back. The analysis window
+// offers the device dialog too.
 //
 // GUI thread.
 #pragma once
 
 #include <QRect>
-#include <functional>
 
-class QWidget;
 class TAnalysisWindow;
 class TForm1;
 
-// Opens the device settings dialog over `parent`; empty while there is none.
-using AudioSettingsOpener = std::function<void(QWidget* parent)>;
-
-// Connects the two windows for as long as both exist; with `audioSettings`,
-// both also offer "Audiogeräte…".
-void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis,
-                           const AudioSettingsOpener& audioSettings = {});
+// Connects the two windows for as long as both exist.
+void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis);
 
 // Brings the analysis window up (shown, raised and active).
 void RaiseAnalysisWindow(TAnalysisWindow& analysis);

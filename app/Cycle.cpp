@@ -31,26 +31,37 @@ void TForm1::CreateAudioComponents() {
   AudioIn1->SetWaveDevice(0);
   AudioIn1->SetOnBufferFilled(
       [this](void* Buffer, int32_t& Size) { return AudioIn1BufferFilled(Buffer, Size); });
+
+  // A stream that stops on its own (its device gone) ends the measurement.
+  AudioOut1->SetOnStop([this](QObject* Sender) {
+    AudioStreamStopped(TAudioFailure::OutputLost, Sender == AudioOut1->NotifyWindow.data());
+  });
+  AudioIn1->SetOnStop([this](QObject* Sender) {
+    AudioStreamStopped(TAudioFailure::InputLost, Sender == AudioIn1->NotifyWindow.data());
+  });
 }
 
 // One handler for both speed buttons: a launch that fails because recording
-// already runs is the stop.
+// already runs is the stop. A start that fails says why; so does a playback
+// that cannot start, which ends the measurement too, as it would hear no click.
 void TForm1::StartButtonClick(QObject* /*Sender*/) {
+  const bool starting = !PauseButton->isVisibleTo(this);
+  if (starting) PrepareStart();
   if (AudioIn1->Launch(&AudioIn1)) {
-    AudioOut1->Launch(&AudioOut1);  // recording runs even when playback cannot start
+    // Recording runs even when playback cannot start (a sound from elsewhere,
+    // a clap, can still be recorded); the window says so.
+    PlaybackStarted = AudioOut1->Launch(&AudioOut1);
+    if (!PlaybackStarted) ShowAudioFailure(TAudioFailure::OutputStart, AudioOut1->FailureText);
     StartButton->hide();
     PauseButton->show();
   } else {
-    AudioIn1->HaltNow();
-    AudioOut1->HaltNow();
-    PauseButton->hide();
-    StartButton->show();
+    StopStreams();
+    if (starting) ShowAudioFailure(TAudioFailure::InputStart, AudioIn1->FailureText);
   }
 }
 
 void TForm1::FormCloseQuery(QObject* /*Sender*/, bool& /*CanClose*/) {
-  AudioIn1->HaltNow();
-  AudioOut1->HaltNow();
+  StopStreams();
 }
 
 // The click on the channels whose check boxes are set when the buffer is written.

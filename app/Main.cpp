@@ -10,12 +10,15 @@
 #include <QTimer>
 #include <string>
 
+#include "app/PlotMenu.h"
 #include "app/plot/TracePlot.h"
 
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BuildControls();
+  UpdateWindowTitle();
+  InstallPlotMenu(*this);
   FormCreate(this);
 }
 

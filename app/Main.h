@@ -4,6 +4,7 @@
 // Everything here runs on the GUI thread.
 #pragma once
 
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -20,11 +21,15 @@
 class QCheckBox;
 class QCloseEvent;
 class QLabel;
+class QMessageBox;
 class QScrollBar;
 class QShowEvent;
 class QToolButton;
 class TAudioOut;
 class TAudioIn;
+
+// What went wrong with a stream of the measurement, for the message that says so.
+enum class TAudioFailure { InputStart, OutputStart, InputLost, OutputLost, BothLost };
 
 // A push button whose caption wraps onto several lines. text() keeps the caption
 // exactly as set, ampersand included, and the ampersand still gives the button its
@@ -88,6 +93,26 @@ class TForm1 : public QWidget {
   // "Trigger: " with TriggerTime - ZeroOffset in ms and " ms", as the plot writes
   // it, with the decimal point of the default locale (QLocale()).
   std::string TriggerLabelText() const;
+
+  // The sound devices around the measurement (SoundDevices.cpp).
+  // Halts recording, then playback, and shows the start button again.
+  void StopStreams();
+  // Before a start: the title, and the chosen devices given to the streams
+  // (the default device, with a message, for one that is not there).
+  void PrepareStart();
+  // "Zerdak", or "Zerdak – simulierte Messstrecke" on the simulated bench.
+  void UpdateWindowTitle();
+  // A stream's close notification: the close of its latest opening while the
+  // window measures is a stream that stopped on its own (the window halts the
+  // streams itself only after showing the start button). `Failure` names the
+  // stream; when the other one has stopped on its own too, both are named.
+  void AudioStreamStopped(TAudioFailure Failure, bool LatestOpening);
+  // Says in a message box that does not block the audio notifications what
+  // went wrong, with the streams' FailureText; replaces an earlier message.
+  void ShowAudioFailure(TAudioFailure Failure, const std::string& FailureText);
+  void ShowAudioMessage(const QString& Text, const QString& Detail);
+  QPointer<QMessageBox> AudioMessage;  // the latest such message while it is open
+  bool PlaybackStarted = false;        // whether the latest start got playback going
 
   // The measurement state. Row r of PlotBitmap starts at PlotRows[r]; only the
   // entries 0 to the bitmap's height - 1 are filled.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Click.h"
+#include "app/DeviceOptions.h"
 #include "app/Json.h"
 #include "app/QuitOnSignal.h"
 #include "app/RawRecording.h"
@@ -38,8 +39,13 @@ measure::EngineConfig EngineConfig() {
 // One measurement from start to summary, on the GUI thread of a QCoreApplication.
 class MeasureRun {
  public:
-  MeasureRun(const CommandLine& command, std::ostream& out, std::ostream& err)
-      : command_(command), out_(out), err_(err) {}
+  MeasureRun(const CommandLine& command, uint32_t inputDevice, uint32_t outputDevice,
+             std::ostream& out, std::ostream& err)
+      : command_(command),
+        inputDevice_(inputDevice),
+        outputDevice_(outputDevice),
+        out_(out),
+        err_(err) {}
 
   // Opens the streams and the raw recording. False, with the reason on `err`,
   // when the measurement cannot run.
@@ -56,6 +62,7 @@ class MeasureRun {
   std::string Reason() const;
 
   const CommandLine& command_;
+  const uint32_t inputDevice_, outputDevice_;  // from --input and --output
   std::ostream& out_;
   std::ostream& err_;
   QObject owner_;
@@ -74,13 +81,13 @@ class MeasureRun {
 bool MeasureRun::Start() {
   output_ = new TAudioOut(&owner_);
   input_ = new TAudioIn(&owner_);
-  // Device 0, as the window opens.
   for (TAudioIO* stream : {static_cast<TAudioIO*>(output_), static_cast<TAudioIO*>(input_)}) {
     stream->SetBufferSize(kStreamBufferBytes);
     stream->SetFrameRate(kStreamFrameRate);
     stream->SetStereo(true);
-    stream->SetWaveDevice(0);
   }
+  output_->SetWaveDevice(static_cast<int32_t>(outputDevice_));
+  input_->SetWaveDevice(static_cast<int32_t>(inputDevice_));
   // The click on the left output channel only. One loudspeaker must be the one
   // source of the sound: a click on both channels of a stereo pair reaches each
   // microphone twice, from two places. And the simulated bench sums both
@@ -226,7 +233,14 @@ int RunMeasureCommand(int argc, char** argv, const CommandLine& command) {
   QCoreApplication app(argc, argv);
   std::ostream& notices = command.json ? std::cerr : std::cout;
   if (!ChooseAudioBackend(false, notices, std::cerr)) return 2;
-  MeasureRun run(command, std::cout, std::cerr);
+  uint32_t inputDevice = 0, outputDevice = 0;
+  std::string error;
+  if (!DeviceNumbersFromOptions(command.input, command.output, &inputDevice, &outputDevice,
+                                &error)) {
+    std::cerr << "zerdak: " << error << "\n";
+    return 2;
+  }
+  MeasureRun run(command, inputDevice, outputDevice, std::cout, std::cerr);
   QuitOnSignal([&run] { run.End(Ending::Interrupted); });
   if (!run.Start()) return 1;
   app.exec();

@@ -8,6 +8,7 @@
 
 // Runs the measurement on a plain QCoreApplication (never a GUI platform) and
 // returns the exit status: 0 done, 1 no usable click (the reason on stderr), 2 an
-// audio backend that cannot be chosen. SIGINT or SIGTERM end it early with the
+// audio backend that cannot be chosen or a device (--input, --output) that is not
+// there. SIGINT or SIGTERM end it early with the
 // summary of what was measured.
 int RunMeasureCommand(int argc, char** argv, const CommandLine& command);

@@ -6,6 +6,7 @@
 
 #include "app/AnalyseCommand.h"
 #include "app/CommandLine.h"
+#include "app/DeviceListing.h"
 #include "app/MeasureCommand.h"
 #include "app/Version.h"
 #include "app/WindowProgram.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       return 0;
     case Mode::Window:
       return RunWindowProgram(argc, argv);
+    case Mode::ListDevices:
+      return RunListDevices(std::cout, std::cerr);
     case Mode::Measure:
       return RunMeasureCommand(argc, argv, parsed.command);
     case Mode::Analyse:

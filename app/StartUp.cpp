@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/Main.h"
@@ -21,14 +22,16 @@
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
-bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err) {
+bool ChooseAudioBackend(bool noDisplay, std::ostream& out, std::ostream& err) {
   wave::Backend backend = wave::Backend::PortAudio;
   std::string error;
   if (!wave::BackendFromEnvironment(&backend, &error)) {
     err << error << "\n";
     return false;
   }
-  if (forceBench && backend != wave::Backend::Bench) {
+  const char* named = std::getenv("ZERDAK_AUDIO");
+  const bool chosen = named != nullptr && named[0] != '\0';
+  if (noDisplay && !chosen) {
     out << "No display: measuring on the simulated bench.\n";
     backend = wave::Backend::Bench;
   } else if (backend == wave::Backend::PortAudio) {
@@ -112,22 +115,33 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
 
   // The bench's loudspeaker plays the sum of both output channels, so the click on
   // both (the window's default) reaches the left microphone at full scale, and
-  // the analysis window advises to play it on one channel only. The run follows
-  // that advice, as a user would, so that its summary shows a real measurement;
-  // and it types in how much farther the right microphone stands.
+  // the analysis window advises to play it on one channel only. On the bench the
+  // run follows that advice, as a user would, so that its summary shows a real
+  // measurement; and it types in how much farther the right microphone stands.
   const bool bench = wave::CurrentBackend() == wave::Backend::Bench;
-  form.CheckBoxR->setChecked(false);
-  if (analysis && bench) {
-    const wave::bench::Settings room = wave::bench::Current();
-    analysis->Result->Distance->SetValue(room.right - room.left, 3);
+  if (bench) {
+    form.CheckBoxR->setChecked(false);
+    if (analysis) {
+      const wave::bench::Settings room = wave::bench::Current();
+      analysis->Result->Distance->SetValue(room.right - room.left, 3);
+    }
   }
   form.StartButton->click();
   if (form.StartButton->isVisible()) {
-    out << "The measurement did not start: " << in->FailureText << "\n";
+    const std::string& why =
+        in->FailureText.empty() ? form.AudioOut1->FailureText : in->FailureText;
+    out << "The measurement did not start: " << why << "\n";
   }
+  const bool started = form.PauseButton->isVisible();
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
+  if (started && form.StartButton->isVisible()) {
+    const std::string& played = form.AudioOut1->FailureText;
+    out << "The measurement stopped on its own: " << in->FailureText;
+    if (!played.empty() && played != in->FailureText) out << "; " << played;
+    out << "\n";
+  }
   SavePicture(form, snapshotPath, "window", out);
   if (analysis) {
     analysis->RefreshNow();

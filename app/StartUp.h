@@ -15,17 +15,18 @@ struct RunSummary;
 }
 
 // Picks the wave backend for this process: ZERDAK_AUDIO, falling back to the
-// simulated bench when PortAudio finds no sound input device or when
-// `forceBench` is set. Says in one line on `out` when the bench is used, and on
-// `err` why it cannot start (an unknown backend, malformed bench settings).
-// Returns false when the program cannot start.
-bool ChooseAudioBackend(bool forceBench, std::ostream& out, std::ostream& err);
+// simulated bench when PortAudio finds no sound input device, and without a
+// display (`noDisplay`) unless ZERDAK_AUDIO names a backend. Says in one line
+// on `out` when the bench is used, and on `err` why it cannot start (an
+// unknown backend, malformed bench settings). Returns false when the program
+// cannot start.
+bool ChooseAudioBackend(bool noDisplay, std::ostream& out, std::ostream& err);
 
 // Presses Start as a user would, lets the measurement run for `seconds`, printing
-// the trigger time of every plotted buffer, writes a picture of the window to
-// `snapshotPath` and one of the analysis window (when given) beside it
-// (AnalysisSnapshotPath), presses Pause and prints the run's summary. Returns
-// the number of buffers plotted.
+// the trigger time of every plotted buffer and the reason when a stream stops
+// on its own, writes a picture of the window to `snapshotPath` and one of the
+// analysis window (when given) beside it (AnalysisSnapshotPath), presses Pause
+// and prints the run's summary. Returns the number of buffers plotted.
 int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double seconds,
                              const QString& snapshotPath, std::ostream& out);
 

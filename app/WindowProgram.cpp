@@ -38,6 +38,17 @@ void StartMessageHandler(QtMsgType type, const QMessageLogContext&, const QStrin
   }
 }
 
+// Offscreen, Qt's platform notes what it cannot do for a window (a message
+// box asks to keep its size); they say nothing about the program.
+QtMessageHandler g_qtHandler = nullptr;
+void OffscreenMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support"))) {
+    return;
+  }
+  if (g_qtHandler) g_qtHandler(type, context, message);
+}
+
 // Qt wants a private runtime folder; a process started without a session (no
 // display, a container) has none, so it gets one of its own for its lifetime.
 class RuntimeFolder {
@@ -92,6 +103,7 @@ int RunWindowProgram(int argc, char** argv) {
   }
 
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (offscreen) g_qtHandler = qInstallMessageHandler(OffscreenMessageHandler);
   if (!ChooseAudioBackend(offscreen, std::cout, std::cerr)) return 2;
 
   TForm1 form;

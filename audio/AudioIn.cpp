@@ -8,9 +8,18 @@ namespace {
 using Shared = TStreamDevice<TAudioIn>;
 
 const Shared::Ops kInputDevice = {
-    waveInOpen,  waveInPrepareHeader, waveInUnprepareHeader, waveInAddBuffer,
-    waveInReset, waveInClose,         DescribeInputError,    "Wave Input device is already open",
-    MM_WIM_OPEN, MM_WIM_CLOSE,        MM_WIM_DATA,
+    waveInOpen,
+    waveInPrepareHeader,
+    waveInUnprepareHeader,
+    waveInAddBuffer,
+    waveInReset,
+    waveInClose,
+    DescribeInputError,
+    "Wave Input device is already open",
+    "Wave input device lost: ",
+    MM_WIM_OPEN,
+    MM_WIM_CLOSE,
+    MM_WIM_DATA,
 };
 
 }  // namespace
@@ -104,7 +113,8 @@ void TAudioIn::DataStep(TCallBackWinIn* Window) {
   // The buffer that ends the stream is handed over but not queued again, so the
   // device is empty when it is closed.
   if (done && Running && Feeding) SubmitSlot();
-  if (!Running) {
+  // A device that vanished has been closed by the submission.
+  if (!Running && IsOpen) {
     Feeding = false;
     ReleaseDevice();
   }

@@ -16,6 +16,7 @@ const Shared::Ops kOutputDevice = {
     waveOutClose,
     DescribeOutputError,
     "Wave output device is already open",
+    "Wave output device lost: ",
     MM_WOM_OPEN,
     MM_WOM_CLOSE,
     MM_WOM_DONE,
@@ -102,9 +103,9 @@ bool TAudioOut::BeginStreaming() {
     return false;
   }
   // The remaining primed slots; a failed write leaves NextSlot, so the next try
-  // writes the same slot again.
+  // writes the same slot again. A device that vanished meanwhile is closed.
   for (int32_t i = 1; i < PrimedSlots; ++i) SubmitSlot();
-  return true;
+  return IsOpen;
 }
 
 bool TAudioOut::SubmitSlot() {

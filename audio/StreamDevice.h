@@ -32,6 +32,7 @@ struct TDeviceOps {
   wave::MMRESULT (*Close)(Handle Device);
   std::string (*Describe)(wave::MMRESULT Code);
   const char* AlreadyOpenText;  // FailureText of a Launch on an open device
+  const char* LostText;         // before the layer's text, when the device has vanished
   int OpenMessage;              // MM_WOM_OPEN / MM_WIM_OPEN
   int CloseMessage;             // MM_WOM_CLOSE / MM_WIM_CLOSE
   int BufferMessage;            // MM_WOM_DONE / MM_WIM_DATA
@@ -92,13 +93,19 @@ class TStreamDevice {
 
   // Queues the slot at NextSlot and moves the ring on. A refused buffer stops
   // the feeding (the queued ones drain) and leaves NextSlot, so that the next
-  // try queues the same slot.
+  // try queues the same slot. A device that has vanished holds no buffer any
+  // more and takes none: the stream ends at once, its close reported by OnStop.
   static bool QueueSlot(Stream& S, const Ops& Device) {
     if (!S.IsOpen) return false;
     wave::WAVEHDR* header = S.Headers[S.NextSlot];
     // Re-arms a header that came back, without preparing it again.
     header->dwFlags = wave::WHDR_PREPARED;
     const wave::MMRESULT queued = Device.QueueHeader(S.DeviceHandle, header, wave::kWaveHdrSize);
+    if (queued == wave::MMSYSERR_DEVICEGONE) {
+      S.FailureText = Device.LostText + Device.Describe(queued);
+      HaltNow(S);
+      return false;
+    }
     if (queued != wave::MMSYSERR_NOERROR) {
       S.FailureText = Device.Describe(queued);
       S.HaltAfterQueued();

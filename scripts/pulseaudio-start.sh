@@ -4,15 +4,24 @@
 # is the default source. Exports nothing itself: it writes `export` lines for
 # PULSE_RUNTIME_PATH and PULSE_STATE_PATH (and its pid and folder, for
 # pulseaudio-stop.sh) to the file given as the first argument, to be sourced.
+# The server lives in a new folder under /tmp, or in FOLDER when one is given:
+# a server started again in the same folder is reached at the same address by
+# clients that still have the first one's environment.
 #
 #   scripts/pulseaudio-start.sh /tmp/pulse.env && source /tmp/pulse.env
+#   scripts/pulseaudio-start.sh ENV_FILE FOLDER
 set -euo pipefail
 
-env_file=${1:?usage: pulseaudio-start.sh ENV_FILE}
+env_file=${1:?usage: pulseaudio-start.sh ENV_FILE [FOLDER]}
+folder=${2:-}
 command -v pulseaudio >/dev/null || { echo "pulseaudio-start: pulseaudio is not installed" >&2; exit 1; }
 command -v pactl >/dev/null || { echo "pulseaudio-start: pactl is not installed" >&2; exit 1; }
 
-dir=$(mktemp -d /tmp/zerdak-pulse.XXXXXX)
+if [ -n "$folder" ]; then
+  dir=$(cd "$folder" && pwd)
+else
+  dir=$(mktemp -d /tmp/zerdak-pulse.XXXXXX)
+fi
 mkdir -p "$dir/run" "$dir/state"
 chmod 700 "$dir/run"
 export PULSE_RUNTIME_PATH=$dir/run

@@ -140,7 +140,7 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   FileStatus = WrappingLabel(bar, "FileStatus");
   ProjectorButton = new QPushButton(tr("&Projektor (F11)"), bar);
   ProjectorButton->setObjectName(QStringLiteral("ProjectorButton"));
-  AudioButton = new QPushButton(tr("Audio&geräte…"), bar);
+  AudioButton = new QPushButton(tr("Audio&geräte …"), bar);
   AudioButton->setObjectName(QStringLiteral("AudioButton"));
   AudioButton->hide();
 

@@ -362,6 +362,18 @@ class Room final : public Engine {
   // ---- Engine ----
   uint32_t NumDevs(bool) override { return 1; }
 
+  std::vector<DeviceInfo> Devices(bool) override {
+    DeviceInfo device;
+    device.name = "Simulated bench";
+    device.hostApi = "Zerdak";
+    device.inputChannels = 2;
+    device.outputChannels = 2;
+    const FormatCheck check = settingsValid_ ? FormatCheck::Supported : FormatCheck::Unavailable;
+    device.record = check;
+    device.play = check;
+    return {device};
+  }
+
   MMRESULT Open(Device& device, uint32_t number) override {
     if (!settingsValid_) {
       std::fprintf(stderr, "%s\n", settingsError_.c_str());

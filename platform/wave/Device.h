@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/wave/Devices.h"
 #include "platform/wave/SpscRing.h"
 #include "platform/wave/Wave.h"
 
@@ -31,6 +33,9 @@ class Engine {
   // (false); no device is open either time.
   virtual void Selected(bool /*selected*/) {}
   virtual uint32_t NumDevs(bool output) = 0;
+  // Every device this backend offers, in number order; `refresh` as in
+  // wave::ListDevices.
+  virtual std::vector<DeviceInfo> Devices(bool refresh) = 0;
   // Attaches `device` (format already checked for PCM consistency) to device
   // number `number` (WAVE_MAPPER for the default).
   virtual MMRESULT Open(Device& device, uint32_t number) = 0;
@@ -69,6 +74,10 @@ class Device {
   // Stops the device thread's use of the queue, gives back every buffer (in
   // order, with notifications) and lets the device thread go on. Input stops.
   void ReturnAll();
+  // The device has vanished (its backend says so): every buffer comes back as
+  // by ReturnAll, and every later call on it but close answers
+  // MMSYSERR_DEVICEGONE.
+  void Lose();
   MMRESULT Queue(WAVEHDR* header);  // hands a checked header to the device thread
   size_t QueuedCount() const { return queuedCount_; }
   void SetPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
@@ -82,8 +91,7 @@ class Device {
   Engine* GetEngine() const { return engine_; }
   int OutMessage() const { return output_ ? MM_WOM_DONE : MM_WIM_DATA; }
 
-  // GUI thread: the device has vanished (its backend says so); every call on it
-  // but close is refused with MMSYSERR_DEVICEGONE.
+  // GUI thread: the device has vanished (see Lose).
   bool gone = false;
   // GUI thread: frames of the first prepared header.
   uint32_t firstBufferFrames = 0;
@@ -133,6 +141,8 @@ class Device {
 Engine* BenchEngine();
 Engine* PortAudioEngine();
 Engine* FaultEngine();  // wraps the bench
+// The engine of the current backend (GUI thread).
+Engine* CurrentEngine();
 
 // While held, the bench runs on its manual clock whatever bench::SetClockMode
 // chose. GUI thread, while no bench device is open.

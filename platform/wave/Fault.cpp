@@ -28,6 +28,7 @@ class FaultInjector final : public Engine {
     HoldBenchManualClock(selected);
   }
   uint32_t NumDevs(bool output) override { return inner_.NumDevs(output); }
+  std::vector<DeviceInfo> Devices(bool refresh) override { return inner_.Devices(refresh); }
   MMRESULT Open(Device& device, uint32_t number) override {
     if (MMRESULT r = Check(device.IsOutput() ? fault::Op::OutOpen : fault::Op::InOpen)) return r;
     return inner_.Open(device, number);
@@ -58,9 +59,7 @@ class FaultInjector final : public Engine {
   // Every device opened through this engine gives its buffers back and is gone.
   void Vanish() {
     ForEachDevice([this](Device& device) {
-      if (device.GetEngine() != this || device.gone) return;
-      device.ReturnAll();
-      device.gone = true;
+      if (device.GetEngine() == this) device.Lose();
     });
   }
 

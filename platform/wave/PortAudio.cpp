@@ -1,41 +1,45 @@
 // Wave devices on real sound cards through PortAudio: one PortAudio stream per
-// open device, its callback feeding the common buffer hand-over.
+// open device, its callback feeding the common buffer hand-over, and a watch
+// on every running stream that notices a device which stops on its own.
 //
-// Device numbering: device 0 is the device the user's system plays and records
-// on by default (PortAudio's default device, which on ALSA is the "default" PCM,
-// routed to PulseAudio where one runs); after it come the other devices with
-// output (or input) channels in PortAudio's own order.
-#include <fcntl.h>
-#include <portaudio.h>
-#include <unistd.h>
-
+// A stream ends on its own when its device is unplugged or its sound server
+// goes away: PortAudio then finishes the stream, or the callbacks simply stop
+// coming. The watch sees either within a fraction of a second (or after
+// kStallLimit without a callback) and lets the device go (Device::Lose): its
+// buffers come back and later calls answer MMSYSERR_DEVICEGONE. PortAudio
+// looks for devices afresh at the next open after every stream has closed,
+// so that a sound server started again is found.
+//
+// A stalled stream's device may block PortAudio's stop and close for as long
+// as its sound server stays silent (half a minute for a frozen PulseAudio). Such
+// a stream is closed on a thread of its own, so that the GUI thread never
+// waits for it; until that is done no device opens (MMSYSERR_ALLOCATED) and
+// PortAudio is not started afresh, as PortAudio's bookkeeping of open streams
+// takes only one thread at a time.
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "platform/wave/Device.h"
-
-#ifdef ZERDAK_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
+#include "platform/wave/PortAudioStream.h"
+#include "platform/wave/PortAudioSystem.h"
 
 namespace wave::detail {
 
 namespace {
 
-#ifdef ZERDAK_HAVE_ALSA
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
+using Clock = PortAudioStream::Clock;
 
 constexpr double kMinLatency = 0.25;  // seconds
-
-struct Stream {
-  PaStream* stream = nullptr;
-  PaDeviceIndex index = paNoDevice;
-  bool running = false;
-};
+constexpr int kWatchIntervalMs = 250;
+// Time without a callback after which a running stream counts as stopped; the
+// first callback may take longer, while a sound server wakes an idle device.
+constexpr Clock::duration kStallLimit = std::chrono::seconds(2);
+constexpr Clock::duration kFirstCallbackLimit = std::chrono::seconds(5);
 
 MMRESULT MapError(PaError error) {
   switch (error) {
@@ -62,44 +66,51 @@ MMRESULT MapError(PaError error) {
   }
 }
 
-int Callback(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-             PaStreamCallbackFlags flags, void* user) {
-  auto* device = static_cast<Device*>(user);
-  if (output != nullptr) {
-    if (flags & paOutputUnderflow) device->CountXrun();
-    device->Render(static_cast<uint8_t*>(output), static_cast<uint32_t>(frames));
-  } else if (input != nullptr) {
-    if (flags & paInputOverflow) device->CountXrun();
-    device->Capture(static_cast<const uint8_t*>(input), static_cast<uint32_t>(frames));
+// Stops and closes a stream and frees it. Any thread; one at a time.
+void Shut(PortAudioStream* stream) {
+  if (stream->stream != nullptr) {
+    // Abort returns once the callback has run for the last time.
+    if (stream->running) Pa_AbortStream(stream->stream);
+    Pa_CloseStream(stream->stream);
   }
-  return paContinue;
+  delete stream;
 }
 
 class PortAudio final : public Engine {
  public:
   uint32_t NumDevs(bool output) override {
-    if (!Init()) return 0;
-    return static_cast<uint32_t>((output ? outputs_ : inputs_).size());
+    if (!Ready()) return 0;
+    return system_.Count(output);
+  }
+
+  std::vector<DeviceInfo> Devices(bool refresh) override {
+    if (refresh && Idle()) {
+      stale_ = !system_.Restart();
+    } else if (!Ready()) {
+      return {};
+    }
+    return system_.Devices();
   }
 
   MMRESULT Open(Device& device, uint32_t number) override {
-    if (!Init()) return MMSYSERR_NODRIVER;
-    const std::vector<PaDeviceIndex>& list = device.IsOutput() ? outputs_ : inputs_;
-    if (list.empty()) return MMSYSERR_NODRIVER;
-    const size_t ours = number == WAVE_MAPPER ? 0 : number;
-    if (ours >= list.size()) return MMSYSERR_BADDEVICEID;
-    auto* stream = new Stream;
-    stream->index = list[ours];
-    const PaStreamParameters params = Parameters(device, stream->index);
-    const PaError check =
-        device.IsOutput() ? Pa_IsFormatSupported(nullptr, &params, device.Format().nSamplesPerSec)
-                          : Pa_IsFormatSupported(&params, nullptr, device.Format().nSamplesPerSec);
+    if (closing_.load() > 0) return MMSYSERR_ALLOCATED;
+    if (!Ready()) return MMSYSERR_NODRIVER;
+    const bool output = device.IsOutput();
+    if (system_.Count(output) == 0) return Failed(MMSYSERR_NODRIVER);
+    const PaDeviceIndex index = system_.Index(number, output);
+    if (index == paNoDevice) return MMSYSERR_BADDEVICEID;
+    const PaStreamParameters params = Parameters(device, index);
+    const double rate = device.Format().nSamplesPerSec;
+    const PaError check = output ? Pa_IsFormatSupported(nullptr, &params, rate)
+                                 : Pa_IsFormatSupported(&params, nullptr, rate);
     if (check != paFormatIsSupported) {
-      delete stream;
       const MMRESULT mapped = MapError(check);
-      return mapped == MMSYSERR_NOERROR ? WAVERR_BADFORMAT : mapped;
+      return Failed(mapped == MMSYSERR_NOERROR ? WAVERR_BADFORMAT : mapped);
     }
+    auto* stream = new PortAudioStream(&device);
+    stream->index = index;
     device.backendData = stream;
+    ++open_;
     return MMSYSERR_NOERROR;
   }
 
@@ -113,120 +124,148 @@ class PortAudio final : public Engine {
   MMRESULT Start(Device& device) override { return StartStream(device); }
 
   void Close(Device& device) override {
-    auto* stream = static_cast<Stream*>(device.backendData);
+    auto* stream = static_cast<PortAudioStream*>(device.backendData);
     if (stream == nullptr) return;
-    if (stream->stream != nullptr) {
-      // Abort returns once the callback has run for the last time.
-      if (stream->running) Pa_AbortStream(stream->stream);
-      Pa_CloseStream(stream->stream);
-    }
-    delete stream;
     device.backendData = nullptr;
+    --open_;
+    if (stream->stalled || closing_.load() > 0) {
+      ShutElsewhere(stream);
+    } else {
+      Shut(stream);
+    }
   }
 
  private:
-  bool Init() {
-    if (tried_) return ready_;
-    tried_ = true;
-    // Never start a JACK server just to look for devices, and keep ALSA's and
-    // JACK's probing messages off the terminal.
-    setenv("JACK_NO_START_SERVER", "1", 0);
-#ifdef ZERDAK_HAVE_ALSA
-    snd_lib_error_set_handler(&QuietAlsa);
-#endif
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    const PaError error = Pa_Initialize();
-    std::fflush(stderr);
-    if (saved >= 0 && null >= 0) ::dup2(saved, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-    if (saved >= 0) ::close(saved);
-    if (error != paNoError) return false;
-    // PortAudio stays initialised until the process ends. Pa_Terminate at exit
-    // would unload ALSA's plugin modules with allocations of theirs still alive,
-    // which leak checkers then report without a module name to attribute them to.
-    List(true, Pa_GetDefaultOutputDevice(), &outputs_);
-    List(false, Pa_GetDefaultInputDevice(), &inputs_);
-    ready_ = true;
-    return true;
+  // No stream open and none closing: PortAudio may be ended and started again.
+  bool Idle() const { return open_ == 0 && closing_.load() == 0; }
+
+  // PortAudio is running, started afresh after a failure when it is idle.
+  bool Ready() {
+    if (stale_ && Idle()) {
+      stale_ = !system_.Restart();
+      return !stale_;
+    }
+    return system_.Ensure();
   }
 
-  static void List(bool output, PaDeviceIndex preferred, std::vector<PaDeviceIndex>* list) {
-    auto usable = [output](PaDeviceIndex i) {
-      const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-      return info != nullptr && (output ? info->maxOutputChannels : info->maxInputChannels) > 0;
-    };
-    if (preferred != paNoDevice && usable(preferred)) list->push_back(preferred);
-    const PaDeviceIndex count = Pa_GetDeviceCount();
-    for (PaDeviceIndex i = 0; i < count; ++i) {
-      if (i != preferred && usable(i)) list->push_back(i);
-    }
+  // A step failed in a way that a fresh look for devices may mend.
+  MMRESULT Failed(MMRESULT result) {
+    stale_ = true;
+    return result;
   }
 
   static PaStreamParameters Parameters(const Device& device, PaDeviceIndex index) {
     const WAVEFORMATEX& f = device.Format();
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     PaStreamParameters params{};
     params.device = index;
     params.channelCount = f.nChannels;
     params.sampleFormat = f.wBitsPerSample == 8 ? paUInt8 : paInt16;
     // A generous latency: the measurement does not depend on it, but a sound
     // server that runs dry inserts silence and shifts everything after it.
-    double latency = info == nullptr     ? 0.0
-                     : device.IsOutput() ? info->defaultHighOutputLatency
-                                         : info->defaultHighInputLatency;
-    latency = std::max(latency, kMinLatency);
-    latency = std::max(latency, 2.0 * device.firstBufferFrames / f.nSamplesPerSec);
-    params.suggestedLatency = latency;
+    params.suggestedLatency =
+        SuggestedLatency(index, device.IsOutput(),
+                         std::max(kMinLatency, 2.0 * device.firstBufferFrames / f.nSamplesPerSec));
     params.hostApiSpecificStreamInfo = nullptr;
     return params;
   }
 
   // Opens the device's stream once, with one callback per buffer of the first
   // prepared header where the library allows it.
-  static MMRESULT OpenStream(Device& device) {
-    auto* stream = static_cast<Stream*>(device.backendData);
+  MMRESULT OpenStream(Device& device) {
+    auto* stream = static_cast<PortAudioStream*>(device.backendData);
     if (stream->stream != nullptr) return MMSYSERR_NOERROR;
     const PaStreamParameters params = Parameters(device, stream->index);
     const double rate = device.Format().nSamplesPerSec;
     PaError error = paNoError;
     for (unsigned long frames : {static_cast<unsigned long>(device.firstBufferFrames),
                                  static_cast<unsigned long>(paFramesPerBufferUnspecified)}) {
-      error = Pa_OpenStream(&stream->stream, device.IsOutput() ? nullptr : &params,
-                            device.IsOutput() ? &params : nullptr, rate, frames, paClipOff,
-                            &Callback, &device);
+      error = stream->Open(params, device.IsOutput(), rate, frames);
       if (error == paNoError) return MMSYSERR_NOERROR;
-      stream->stream = nullptr;
       if (frames == paFramesPerBufferUnspecified) break;
     }
-    return MapError(error);
+    return Failed(MapError(error));
   }
 
   // Opens the device's stream where that has not happened yet, and starts it once.
-  static MMRESULT StartStream(Device& device) {
+  MMRESULT StartStream(Device& device) {
     if (MMRESULT r = OpenStream(device)) return r;
-    auto* stream = static_cast<Stream*>(device.backendData);
+    auto* stream = static_cast<PortAudioStream*>(device.backendData);
     if (!stream->running) {
       const PaError error = Pa_StartStream(stream->stream);
-      if (error != paNoError) return MapError(error);
+      if (error != paNoError) return Failed(MapError(error));
       stream->running = true;
+      stream->lastProgress = Clock::now();
+      Watch();
     }
     return MMSYSERR_NOERROR;
   }
 
-  bool tried_ = false;
-  bool ready_ = false;
-  std::vector<PaDeviceIndex> outputs_;
-  std::vector<PaDeviceIndex> inputs_;
+  // Closes `stream` on a thread of its own, the device already let go of.
+  void ShutElsewhere(PortAudioStream* stream) {
+    stream->Detach();
+    closing_.fetch_add(1);
+    std::thread([this, stream] {
+      {
+        std::lock_guard<std::mutex> lock(shutting_);
+        Shut(stream);
+      }
+      closing_.fetch_sub(1);
+    }).detach();
+  }
+
+  // ---- The watch over running streams ----
+
+  void Watch() {
+    if (timer_.isNull()) {
+      timer_ = new QTimer(QCoreApplication::instance());
+      timer_->setInterval(kWatchIntervalMs);
+      QObject::connect(timer_.data(), &QTimer::timeout, timer_.data(), [this] { Look(); });
+    }
+    if (!timer_->isActive()) timer_->start();
+  }
+
+  // Lets go every device whose stream has ended or stalled; stops when no
+  // stream runs any more.
+  void Look() {
+    const Clock::time_point now = Clock::now();
+    bool watching = false;
+    ForEachDevice([&](Device& device) {
+      auto* stream = static_cast<PortAudioStream*>(device.backendData);
+      if (device.GetEngine() != this || device.gone || stream == nullptr || !stream->running) {
+        return;
+      }
+      const uint64_t callbacks = stream->callbacks.load(std::memory_order_relaxed);
+      if (callbacks != stream->callbacksSeen) {
+        stream->callbacksSeen = callbacks;
+        stream->lastProgress = now;
+      }
+      const Clock::duration limit = callbacks == 0 ? kFirstCallbackLimit : kStallLimit;
+      const bool ended = stream->finished.load() || Pa_IsStreamActive(stream->stream) != 1;
+      stream->stalled = !ended && now - stream->lastProgress >= limit;
+      if (ended || stream->stalled) {
+        stale_ = true;
+        device.Lose();
+      } else {
+        watching = true;
+      }
+    });
+    if (!watching) timer_->stop();
+  }
+
+  PortAudioSystem system_;
+  bool stale_ = false;           // look for devices afresh before the next open
+  int open_ = 0;                 // devices open on this engine, each with its stream
+  std::atomic<int> closing_{0};  // streams being closed on threads of their own
+  std::mutex shutting_;          // one of those closes at a time
+  QPointer<QTimer> timer_;
 };
 
 }  // namespace
 
 Engine* PortAudioEngine() {
-  static PortAudio engine;
-  return &engine;
+  // Never destroyed: a thread that closes a stalled stream may outlive main().
+  static PortAudio* engine = new PortAudio;
+  return engine;
 }
 
 }  // namespace wave::detail

@@ -52,6 +52,10 @@ void Choose(Backend b) {
 
 }  // namespace
 
+Engine* CurrentEngine() {
+  return EngineFor(CurrentBackend());
+}
+
 void ForEachDeviceImpl(void (*fn)(Device&, void*), void* context) {
   // Copy first: the callback may close devices.
   const std::set<Device*> devices = Registry();
@@ -215,6 +219,12 @@ void Device::ReturnAll() {
   }
   if (!output_) started_.store(false, std::memory_order_release);
   Resume();
+}
+
+void Device::Lose() {
+  if (gone) return;
+  ReturnAll();
+  gone = true;
 }
 
 MMRESULT Device::Queue(WAVEHDR* header) {

@@ -2,6 +2,10 @@
 // and input devices, with one notification per buffer delivered on the GUI thread
 // as a Qt event to the callback object given at open.
 //
+// A device that stops on its own (unplugged, its sound server gone) gives back
+// every queued buffer with its notification, as a reset does, and every later
+// call on its handle but close answers MMSYSERR_DEVICEGONE.
+//
 // Threads: every function here is called on the GUI thread (the thread that runs
 // the Qt event loop), unless its comment says otherwise. The device's own thread
 // never calls back into this API.
@@ -120,6 +124,8 @@ MMRESULT waveOutReset(HWAVEOUT handle);
 MMRESULT waveOutClose(HWAVEOUT handle);
 // Copies the text of `code` (at most size - 1 characters, zero-terminated).
 MMRESULT waveOutGetErrorTextA(MMRESULT code, char* text, uint32_t size);
+// How many devices can be opened for output (0: none). Their numbers come
+// from wave::ListDevices (Devices.h); 0 is always the default device.
 uint32_t waveOutGetNumDevs();
 
 // ---- Input ----------------------------------------------------------------------
@@ -136,6 +142,7 @@ MMRESULT waveInStart(HWAVEIN handle);
 MMRESULT waveInReset(HWAVEIN handle);
 MMRESULT waveInClose(HWAVEIN handle);
 MMRESULT waveInGetErrorTextA(MMRESULT code, char* text, uint32_t size);
+// As waveOutGetNumDevs, for input.
 uint32_t waveInGetNumDevs();
 
 // ---- Device statistics ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/AudioSettingsDialog.h"
 #include "app/Language.h"
 #include "app/analysis/Chart.h"
 #include "app/analysis/LevelMeters.h"
@@ -245,14 +247,17 @@ TEST_F(AnalysisOnBench, ProjectorShowsTheDelayOrTheSpeedFullScreenLiveAndEscapeR
 // ---- The way back from the measurement window ---------------------------------------
 
 TEST_F(AnalysisOnBench, ThePlotsMenuAndItsShortcutBringTheWindowBack) {
-  EXPECT_EQ(Form->PaintBox1->contextMenuPolicy(), Qt::ActionsContextMenu);
+  emit Form->PaintBox1->customContextMenuRequested(Form->PaintBox1->rect().center());
+  auto* menu = Form->findChild<QMenu*>(QStringLiteral("PlotMenu"));
+  ASSERT_NE(menu, nullptr);
   QAction* show = Form->PaintBox1->findChild<QAction*>(QStringLiteral("ShowAnalysis"));
   ASSERT_NE(show, nullptr);
-  EXPECT_TRUE(Form->PaintBox1->actions().contains(show));
-  EXPECT_EQ(show->shortcut(), QKeySequence(Qt::Key_F2));
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_EQ(menu->actions().first(), show) << "the analysis window first";
+  EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("AudioSettingsAction")), nullptr);
+  EXPECT_EQ(show->shortcut(), QKeySequence(Qt::Key_F2)) << "shown in the menu beside it";
   EXPECT_EQ(show->text(), QStringLiteral("&Auswertung anzeigen"));
-  EXPECT_EQ(Form->PaintBox1->findChild<QAction*>(QStringLiteral("AudioSettings")), nullptr)
-      << "no device dialog to offer";
+  menu->close();
 
   Analysis->close();
   EXPECT_FALSE(Analysis->isVisible());
@@ -265,19 +270,14 @@ TEST_F(AnalysisOnBench, ThePlotsMenuAndItsShortcutBringTheWindowBack) {
   EXPECT_TRUE(Analysis->isVisible());
 }
 
-TEST_F(AnalysisOnBench, TheDeviceDialogIsOfferedOnceTheProgramHasOne) {
-  QWidget* openedOver = nullptr;
-  TForm1 form;
-  TAnalysisWindow analysis;
-  ConnectAnalysisWindow(form, analysis, [&](QWidget* parent) { openedOver = parent; });
-  QAction* devices = form.PaintBox1->findChild<QAction*>(QStringLiteral("AudioSettings"));
-  ASSERT_NE(devices, nullptr);
-  devices->trigger();
-  EXPECT_EQ(openedOver, &form);
-  analysis.show();
-  ASSERT_TRUE(analysis.AudioButton->isVisible());
-  QTest::mouseClick(analysis.AudioButton, Qt::LeftButton);
-  EXPECT_EQ(openedOver, &analysis);
+TEST_F(AnalysisOnBench, OffersTheDeviceDialogToo) {
+  ASSERT_TRUE(Analysis->AudioButton->isVisible());
+  QTest::mouseClick(Analysis->AudioButton, Qt::LeftButton);
+  auto* dialog = Analysis->findChild<TAudioSettingsDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {

@@ -1,6 +1,6 @@
 // What only the playback stream does, on the fault-injecting device: an owner
 // without a fill event, the header length the owner leaves, pausing, priming,
-// failed writes, a vanished device, buffer memory and a component without an
+// failed writes, a device that vanishes at launch, buffer memory and a component without an
 // owner. What both streams share is in StreamScenariosTest.cpp.
 
 #include "StreamFixture.h"
@@ -179,19 +179,22 @@ TEST_F(AudioOutTest, AFailedLaterWriteInBeginStreamingRetriesTheSameSlot) {
   EXPECT_EQ(Log.stops.size(), 1u);
 }
 
-TEST_F(AudioOutTest, AVanishedDeviceIsClosedByHaltNow) {
+// The device vanishes while the owner primes the ring: the first write finds
+// it gone, and Launch fails with the reason, the device closed.
+TEST_F(AudioOutTest, ADeviceThatVanishesWhilePrimingFailsTheLaunch) {
   InstallOwner();
-  ASSERT_TRUE(Out->Launch(&Out));
-  Run(2);
-  wave::fault::Vanish();
-  Run(2);
-  EXPECT_FALSE(Out->Feeding);
-  EXPECT_FALSE(Out->FailureText.empty());
-  Out->HaltNow();
-  Pump();
+  onFill = [](std::size_t call) {
+    if (call == 1) wave::fault::Vanish();
+  };
+  EXPECT_FALSE(Out->Launch(&Out));
+  EXPECT_EQ(Out->FailureText,
+            "Wave output device lost: " + DescribeOutputError(wave::MMSYSERR_DEVICEGONE));
   EXPECT_FALSE(Out->IsOpen);
+  EXPECT_EQ(wave::fault::Calls(Op::OutWrite), 0);  // the layer refused it: gone
+  Pump();
   EXPECT_EQ(Log.stops.size(), 1u);
-  wave::fault::Clear();
+  onFill = nullptr;
+  ASSERT_TRUE(Out->Launch(&Out)) << Out->FailureText;
 }
 
 TEST_F(AudioOutTest, BuffersCoverTheSizeInUseAtOpen) {

@@ -126,6 +126,7 @@ struct Playback {
   static constexpr wave::fault::Op kPrepare = wave::fault::Op::OutPrepare;
   static constexpr wave::fault::Op kQueue = wave::fault::Op::OutWrite;
   static constexpr const char* kAlreadyOpen = "Wave output device is already open";
+  static constexpr const char* kLost = "Wave output device lost: ";
   static std::string Describe(wave::MMRESULT code) { return DescribeOutputError(code); }
   static void SetEvent(TAudioOut& stream, TBufferEvent event) {
     stream.SetOnFillBuffer(std::move(event));
@@ -151,6 +152,7 @@ struct Recording {
   static constexpr wave::fault::Op kPrepare = wave::fault::Op::InPrepare;
   static constexpr wave::fault::Op kQueue = wave::fault::Op::InAddBuffer;
   static constexpr const char* kAlreadyOpen = "Wave Input device is already open";
+  static constexpr const char* kLost = "Wave input device lost: ";
   static std::string Describe(wave::MMRESULT code) { return DescribeInputError(code); }
   static void SetEvent(TAudioIn& stream, TBufferEvent event) {
     stream.SetOnBufferFilled(std::move(event));

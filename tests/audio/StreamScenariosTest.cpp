@@ -326,6 +326,38 @@ TYPED_TEST(StreamScenario, FailureTable) {
   ASSERT_TRUE(this->Launch()) << stream->FailureText;
 }
 
+// A device that vanishes gives its buffers back; the stream ends with its
+// close reported, whichever buffer was in the owner's hands, and says why.
+TYPED_TEST(StreamScenario, AVanishedDeviceEndsTheStreamAndSaysWhy) {
+  using D = TypeParam;
+  this->InstallOwner();
+  auto* stream = this->Component;
+  for (int buffers : {0, 1, 3}) {
+    SCOPED_TRACE(buffers);
+    this->Log = NotifyLog{};
+    stream->SetOnStop(this->Log.Stop());
+    ASSERT_TRUE(this->Launch()) << stream->FailureText;
+    this->Run(buffers);
+    const std::size_t handed = this->handed.size();
+    wave::fault::Vanish();
+    this->Pump();
+    EXPECT_FALSE(stream->IsOpen);
+    EXPECT_FALSE(stream->Running);
+    EXPECT_FALSE(stream->Feeding);
+    EXPECT_EQ(stream->FailureText, D::kLost + D::Describe(wave::MMSYSERR_DEVICEGONE));
+    EXPECT_EQ(this->Log.stops.size(), 1u);
+    EXPECT_EQ(this->Windows(), 0);
+    // At most the first buffer that came back reached the owner.
+    EXPECT_LE(this->handed.size(), handed + 1);
+    this->Run(2);
+    EXPECT_LE(this->handed.size(), handed + 1);
+  }
+  // A device that is there again opens as before.
+  ASSERT_TRUE(this->Launch()) << stream->FailureText;
+  this->Run(1);
+  EXPECT_TRUE(stream->Running);
+}
+
 TYPED_TEST(StreamScenario, SettingsWrittenWhileOpenWaitForTheClose) {
   using D = TypeParam;
   const std::size_t primed = this->kPrimed;

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +37,29 @@ inline void PutSample(std::vector<char>& bytes, int frame, int channel, int16_t 
   const auto bits = static_cast<uint16_t>(value);
   bytes[frame * 4 + channel * 2] = static_cast<char>(bits & 0xFF);
   bytes[frame * 4 + channel * 2 + 1] = static_cast<char>(bits >> 8);
+}
+
+// What a user sees: the window under a strip with its title, and its
+// sound-device message (if any) over its middle, written to the test output
+// folder as `name`.png.
+inline void SaveWhatTheUserSees(TForm1& form, const std::string& name) {
+  constexpr int kTitleBar = 24;
+  const QImage window = form.grab().toImage();
+  QImage picture(window.width(), window.height() + kTitleBar, QImage::Format_RGB32);
+  picture.fill(QColor(0xDD, 0xDD, 0xDD));
+  QPainter painter(&picture);
+  painter.drawText(QRect(0, 0, picture.width(), kTitleBar), Qt::AlignCenter, form.windowTitle());
+  painter.drawImage(0, kTitleBar, window);
+  if (QMessageBox* box = form.AudioMessage.data()) {
+    const QPixmap message = box->grab();
+    const QRect place((picture.width() - message.width()) / 2,
+                      (picture.height() - message.height()) / 2, message.width(), message.height());
+    painter.drawPixmap(place.topLeft(), message);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(place.adjusted(0, 0, -1, -1));
+  }
+  painter.end();
+  picture.save(QDir(ZERDAK_TEST_OUTPUT_DIR).filePath(QString::fromStdString(name) + ".png"));
 }
 
 // The window on the fault device (the bench on its manual clock), noise off.

@@ -138,7 +138,7 @@ TEST_F(WindowOnBench, ExtremeSamplesBecomePercentOfFullScale) {
 
 // ---- Start and stop through the window -------------------------------------------------
 
-TEST_F(WindowOnBench, NoInputDeviceLeavesStartVisibleAndNothingStarted) {
+TEST_F(WindowOnBench, NoInputDeviceLeavesStartVisibleAndNothingStartedButSaysWhy) {
   wave::fault::FailAlways(wave::fault::Op::InOpen, wave::MMSYSERR_BADDEVICEID);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);
   EXPECT_TRUE(Form->StartButton->isVisible());
@@ -172,6 +172,7 @@ TEST_F(WindowOnBench, PressingPauseStopsRecordingFirstThenPlaybackAndStartsAgain
   EXPECT_TRUE(Form->AudioOut1->IsOpen);
 }
 
+// The window says so (FailureTest.cpp), but recording goes on.
 TEST_F(WindowOnBench, RecordingRunsWhenPlaybackCannotStart) {
   wave::fault::FailAlways(wave::fault::Op::OutOpen, wave::MMSYSERR_ALLOCATED);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);

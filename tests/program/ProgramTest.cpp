@@ -83,6 +83,24 @@ const CliCase kCliCases[] = {
      "'/nonexistent/zerdak.wav' does not exist"},
     {"analyse the program itself", {"analyse", ZERDAK_PROGRAM}, 2, "", "is not a sound file"},
     {"analyse takes no click count", {"analyse", "a.wav", "--clicks", "3"}, 2, "", "--clicks"},
+    {"measure on devices named",
+     {"measure", "--clicks", "2", "--input", "simulated bench", "--output", "0"},
+     0,
+     "Clicks: 2 accepted, 0 rejected\n",
+     ""},
+    {"measure from a device that is not there",
+     {"measure", "--input", "Yeti"},
+     2,
+     "",
+     "zerdak: --input \"Yeti\": no device is called \"Yeti\" (zerdak --list-devices shows "
+     "them)\n"},
+    {"measure on a device number that is not there",
+     {"measure", "--output", "3"},
+     2,
+     "",
+     "--output \"3\": there is no device 3"},
+    {"list devices", {"--list-devices"}, 0, "Simulated bench", ""},
+    {"list devices twice", {"--list-devices", "--list-devices"}, 2, "", "unexpected argument"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
@@ -93,6 +111,25 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
                            }
                            return name;
                          });
+
+TEST(ListDevices, TheBenchsOneDeviceAsATable) {
+  const ProgramResult r =
+      RunProgram({"--list-devices"}, NoDisplayEnvironment({{"ZERDAK_AUDIO", "bench"}}));
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Number  Name             Host API   In  Out  Record  Play\n"
+            "     0  Simulated bench  Zerdak      2    2  yes     yes\n"
+            "\n"
+            "Number 0 is the system's default device. Record and Play: whether the device\n"
+            "opens 44.1 kHz 16-bit stereo (busy: in use, or its sound server does not answer).\n"
+            "Choose one with: zerdak measure --input NUMBER|NAME --output NUMBER|NAME\n");
+  EXPECT_EQ(r.err, "");
+  const ProgramResult bad =
+      RunProgram({"--list-devices"}, NoDisplayEnvironment({{"ZERDAK_AUDIO", "alsa"}}));
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(Contains(bad.err, "ZERDAK_AUDIO=alsa")) << bad.err;
+}
 
 // ---- No display: the unattended measurement offscreen ------------------------
 
@@ -289,6 +326,9 @@ class Weston : public DisplayServer {
   QString runtime_;
 };
 
+// The window's title on the simulated bench, which these tests run on.
+const char* const kBenchTitle = "Zerdak – simulierte Messstrecke";
+
 bool XWindowShown(const QString& display, const QString& title) {
   QProcess info;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -333,7 +373,7 @@ TEST(RealDisplay, OpensTheWindowOnAnXServer) {
   ZERDAK_NEED_SERVER(!xvfb.Display().isEmpty(), "Xvfb", "ZERDAK_REQUIRE_XVFB");
   ExpectWindowThenCleanEnd(
       NoDisplayEnvironment({{"DISPLAY", xvfb.Display()}, {"ZERDAK_AUDIO", "bench"}}),
-      [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+      [&](QProcess&) { return XWindowShown(xvfb.Display(), kBenchTitle); });
 }
 
 // A Wayland session whose compositor cannot be reached, with XWayland beside it.
@@ -343,7 +383,7 @@ TEST(RealDisplay, FallsBackToXWhenWaylandCannotBeOpened) {
   ExpectWindowThenCleanEnd(NoDisplayEnvironment({{"DISPLAY", xvfb.Display()},
                                                  {"WAYLAND_DISPLAY", "zerdak-test-none"},
                                                  {"ZERDAK_AUDIO", "bench"}}),
-                           [&](QProcess&) { return XWindowShown(xvfb.Display(), "Zerdak"); });
+                           [&](QProcess&) { return XWindowShown(xvfb.Display(), kBenchTitle); });
 }
 
 // The window opens natively on Wayland: the client's own protocol log shows
@@ -362,7 +402,8 @@ TEST(RealDisplay, OpensTheWindowNativelyOnWayland) {
                            [&](QProcess& program) {
                              log += program.readAllStandardError().toStdString();
                              return Contains(log, "xdg_toplevel") &&
-                                    Contains(log, "set_title(\"Zerdak\")");
+                                    Contains(log,
+                                             std::string("set_title(\"") + kBenchTitle + "\")");
                            });
 }
 

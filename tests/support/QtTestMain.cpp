@@ -1,14 +1,21 @@
 // Runs GoogleTest inside a QApplication, so that tests can make widgets, fonts
-// and event loops. Without a display, Qt's offscreen platform is used.
+// and event loops. Without a display, Qt's offscreen platform is used. Settings
+// go to a temporary folder of the process's own, never to the user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
       !std::getenv("QT_QPA_PLATFORM")) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  QTemporaryDir settings;
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, settings.path());
   }
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);

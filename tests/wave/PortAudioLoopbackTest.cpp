@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WaveTestSupport.h"
+#include "platform/wave/Devices.h"
 #include "platform/wave/Wave.h"
 #include "tests/support/PulseServer.h"
 
@@ -143,7 +144,9 @@ TEST(PortAudioLoopback, BadDeviceNumbersAndFormatsAreRefused) {
   Receiver r;
   const WAVEFORMATEX f = Pcm(2, 16, 44100);
   HWAVEOUT out = nullptr;
-  EXPECT_EQ(waveOutOpen(&out, waveOutGetNumDevs(), &f, &r, 0, 0), MMSYSERR_BADDEVICEID);
+  const std::vector<DeviceInfo> devices = ListDevices();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(waveOutOpen(&out, devices.back().number + 1, &f, &r, 0, 0), MMSYSERR_BADDEVICEID);
   WAVEFORMATEX odd = Pcm(2, 16, 44100);
   odd.wBitsPerSample = 12;
   EXPECT_EQ(waveOutOpen(&out, 0, &odd, &r, 0, 0), WAVERR_BADFORMAT);
