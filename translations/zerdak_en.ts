@@ -194,6 +194,10 @@
         <source>Die Aufnahme %1 hat eine Abtastrate, die nicht gelesen wird.</source>
         <translation>The recording %1 has a sample rate that is not read.</translation>
     </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Zerdak %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Schallgeschwindigkeit messen mit der Soundkarte: ein Klick auf dem Lautsprecher, zwei Mikrofone, die Laufzeit des Schalls zwischen ihnen.&lt;/p&gt;&lt;p&gt;Zerdak ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version, weitergeben und verändern. Zerdak wird ohne jede Gewährleistung verbreitet.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Zerdak %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Measuring the speed of sound with the sound card: a click on the loudspeaker, two microphones, the time sound takes between them.&lt;/p&gt;&lt;p&gt;Zerdak is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. Zerdak is distributed without any warranty.&lt;/p&gt;</translation>
+    </message>
 </context>
 <context>
     <name>TAnalysisWindow</name>
@@ -421,6 +425,14 @@
         <source>Messfenster als PNG speichern</source>
         <translation>Save measurement window as PNG</translation>
     </message>
+    <message>
+        <source>Über Zerdak (F1)</source>
+        <translation>About Zerdak (F1)</translation>
+    </message>
+    <message>
+        <source>Über Zerdak</source>
+        <translation>About Zerdak</translation>
+    </message>
 </context>
 <context>
     <name>TAudioSettingsDialog</name>
@@ -434,7 +446,7 @@
     </message>
     <message>
         <source>Standardgerät des Systems (%1)</source>
-        <translation>The system&apos;s default device (%1)</translation>
+        <translation>The system's default device (%1)</translation>
     </message>
     <message>
         <source>nicht vorhanden</source>
@@ -454,7 +466,7 @@
     </message>
     <message>
         <source>Gemessen wird mit 44,1 kHz, 16 Bit, Stereo; Geräte, die das nicht können, sind ausgegraut. Ein Mikrofoneingang am Laptop ist oft mono: Dann bleibt der rechte Kanal leer. Die Auswahl gilt ab dem nächsten Start der Messung.</source>
-        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop&apos;s microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
+        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop's microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
     </message>
     <message>
         <source>&amp;Neu suchen</source>
@@ -541,11 +553,11 @@
     </message>
     <message>
         <source>Gemessen wird mit dem Standardgerät des Systems.</source>
-        <translation>The measurement uses the system&apos;s default device.</translation>
+        <translation>The measurement uses the system's default device.</translation>
     </message>
     <message>
         <source>Ein anderes Gerät wählen Sie im Kontextmenü der Messkurve unter „Audiogeräte …“.</source>
-        <translation>Choose another device in the plot&apos;s context menu under “Sound devices …”.</translation>
+        <translation>Choose another device in the plot's context menu under “Sound devices …”.</translation>
     </message>
     <message>
         <source>Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.</source>

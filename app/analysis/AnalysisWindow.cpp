@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/Version.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
@@ -143,6 +145,10 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   AudioButton = new QPushButton(tr("Audio&geräte …"), bar);
   AudioButton->setObjectName(QStringLiteral("AudioButton"));
   AudioButton->hide();
+  AboutButton = new QToolButton(bar);
+  AboutButton->setObjectName(QStringLiteral("AboutButton"));
+  AboutButton->setText(QStringLiteral("?"));
+  AboutButton->setToolTip(tr("Über Zerdak (F1)"));
 
   row->addWidget(OpenButton);
   row->addWidget(RecordButton);
@@ -151,11 +157,15 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   row->addWidget(FileStatus, 2);
   row->addWidget(ProjectorButton);
   row->addWidget(AudioButton);
+  row->addWidget(AboutButton);
   bar->setFixedHeight(34);
 
   connect(OpenButton, &QPushButton::clicked, this, [this] { OpenRecording(); });
   connect(RecordButton, &QPushButton::clicked, this, [this] { ToggleRawRecording(); });
   connect(ProjectorButton, &QPushButton::clicked, this, [this] { ShowProjector(); });
+  connect(AboutButton, &QToolButton::clicked, this, [this] { ShowAbout(); });
+  auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(aboutKey, &QShortcut::activated, this, [this] { ShowAbout(); });
   return bar;
 }
 
@@ -209,6 +219,17 @@ QWidget* TAnalysisWindow::BuildMeasurementTab() {
   connect(NextClick, &QToolButton::clicked, this, [this] { StepClick(1); });
   connect(LiveButton, &QPushButton::clicked, this, [this] { ShowLive(); });
   return tab;
+}
+
+void TAnalysisWindow::ShowAbout() {
+  auto* about = new QMessageBox(QMessageBox::Information, tr("Über Zerdak"),
+                                analysis::AnalysisTexts::About(QString::fromUtf8(kZerdakVersion)),
+                                QMessageBox::Ok, this);
+  about->setObjectName(QStringLiteral("About"));
+  about->setTextFormat(Qt::RichText);
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  about->setModal(false);
+  about->show();
 }
 
 void TAnalysisWindow::SetFileDialogs(std::unique_ptr<analysis::FileDialogs> dialogs) {

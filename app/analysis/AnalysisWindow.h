@@ -92,6 +92,8 @@ class TAnalysisWindow : public QWidget {
   void ExportZoomPng();
   void ExportSeriesPng();
   void ExportMeasurementPng();
+  // The about box (version and licence); it stays open beside the window.
+  void ShowAbout();
 
   // ---- The controls -----------------------------------------------------------------
   QLabel* BenchNotice = nullptr;
@@ -102,6 +104,7 @@ class TAnalysisWindow : public QWidget {
   QLabel* FileStatus = nullptr;  // what was opened or saved, or why not
   QPushButton* ProjectorButton = nullptr;
   QPushButton* AudioButton = nullptr;
+  QToolButton* AboutButton = nullptr;
   QTabWidget* Tabs = nullptr;
   TLevelMeters* Meters = nullptr;
   TResultPanel* Result = nullptr;

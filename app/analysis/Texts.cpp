@@ -172,4 +172,15 @@ QString AnalysisTexts::ReadError(soundfile::ReadError error, const QString& file
   return QString();
 }
 
+QString AnalysisTexts::About(const QString& version) {
+  return tr("<p><b>Zerdak %1</b></p>"
+            "<p>Schallgeschwindigkeit messen mit der Soundkarte: ein Klick auf dem "
+            "Lautsprecher, zwei Mikrofone, die Laufzeit des Schalls zwischen ihnen.</p>"
+            "<p>Zerdak ist freie Software: Sie dürfen es unter den Bedingungen der GNU "
+            "General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren "
+            "Version, weitergeben und verändern. Zerdak wird ohne jede Gewährleistung "
+            "verbreitet.</p>")
+      .arg(version);
+}
+
 }  // namespace analysis

@@ -30,6 +30,8 @@ class AnalysisTexts {
   static QString Kind(measure::PointKind kind);
   // Why the recording `file` (its name) cannot be analysed.
   static QString ReadError(soundfile::ReadError error, const QString& file);
+  // The about box: what the program is, its version and its licence (rich text).
+  static QString About(const QString& version);
 };
 
 }  // namespace analysis

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
@@ -17,6 +18,7 @@
 
 #include "app/AudioSettingsDialog.h"
 #include "app/Language.h"
+#include "app/Version.h"
 #include "app/analysis/Chart.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/NumberField.h"
@@ -280,6 +282,19 @@ TEST_F(AnalysisOnBench, OffersTheDeviceDialogToo) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(AnalysisOnBench, TheAboutBoxNamesTheVersionAndTheLicenceAndLeavesTheWindowUsable) {
+  QTest::mouseClick(Analysis->AboutButton, Qt::LeftButton);
+  auto* about = Analysis->findChild<QMessageBox*>(QStringLiteral("About"));
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(about->isModal()) << "the measurement goes on while it is open";
+  EXPECT_TRUE(about->text().contains(QStringLiteral("Zerdak ") + kZerdakVersion));
+  EXPECT_TRUE(about->text().contains(QStringLiteral("GNU General Public License, Version 3")));
+  about->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Analysis->findChild<QMessageBox*>(QStringLiteral("About")), nullptr);
+}
+
 TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {
   // A buffer through the joined window and the same buffer through a window of
   // its own give the same plot; the analysis window got it too.
@@ -315,6 +330,8 @@ TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {
             QStringLiteral("The left channel is clipped: the click reaches full scale. Turn the "
                            "volume down or play the click on one channel only (clear L or R in "
                            "the measurement window)."));
+  EXPECT_TRUE(AnalysisTexts::About(QStringLiteral("9.9"))
+                  .contains(QStringLiteral("GNU General Public License, version 3")));
   for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
     QCoreApplication::removeTranslator(t);
   }
