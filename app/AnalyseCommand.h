@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `zerdak analyse FILE`: the measurement of a two-channel recording made anywhere
 // (our raw recording, a phone, a field recorder): every click or other sharp
 // transient in it, the L->R delay of each, the summary and the speed of sound,

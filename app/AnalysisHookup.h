@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins the analysis window to the measurement window from outside, without
 // touching the measurement window's controls, handlers or pixels: every recorded
 // buffer goes on to the analysis window after the measurement window's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound devices chosen for the measurement, by name, kept across starts in
 // the settings of organisation and application "Zerdak", and turned into the
 // device numbers of the moment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog "Audiogeräte": the input and the output device for the
 // measurement, each chosen by name among the devices that can record or play
 // 44.1 kHz 16-bit stereo; the others are listed greyed out with the reason.

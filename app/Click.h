@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The click that every played buffer starts with, and the 16-bit little-endian
 // stereo frames that buffers of both streams hold. Used by the measurement
 // window and by the measurement from the command line.

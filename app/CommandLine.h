@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: which mode the program runs in and its options. Pure
 // parsing, no I/O; the texts are English, as everything on the terminal.
 #pragma once

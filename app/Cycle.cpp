@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement cycle: starting and stopping the audio streams, the click in
 // every played buffer and the conversion of every recorded buffer.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `zerdak --list-devices`: every sound device of the audio backend as a table
 // on the terminal (English), without a display.
 #pragma once

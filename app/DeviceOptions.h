@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices that `--input` and `--output` of `zerdak measure` name, as device
 // numbers for the streams (TAudioIn / TAudioOut::SetWaveDevice). GUI thread.
 #pragma once

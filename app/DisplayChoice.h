@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which Qt platform the window opens on, decided before Qt is asked, so that
 // the program never aborts for want of a display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the controls of the measurement window: places, sizes, captions,
 // states, tab order and event bindings, the glyphs and the window icon.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON for the command-line modes: one object written front to back. Numbers get
 // "." as the decimal point whatever the locale (numbers::FormatNumber), and a
 // number that is not finite is written as null; strings are escaped, and bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language of the windows: German, or English where the user asks for it.
 // The terminal and the command line always speak English.
 #pragma once

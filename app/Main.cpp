@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement window: construction, the one-time set-up and the handlers that
 // change the measurement state from the controls.
 #include "app/Main.h"

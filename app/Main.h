@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement window: its controls, the measurement state behind them, the
 // small handlers that change that state, and the trace plot.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `zerdak measure`: the measurement without a window and without any display. It
 // plays the click, hands every recorded buffer to the measurement engine until the
 // clicks asked for have been judged, prints a line per buffer and the summary (or

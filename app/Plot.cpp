@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace plot in the window: the plot drawn into PlotBitmap by the plot
 // library, the trigger label on it, and one copy of the bitmap onto the paint
 // box.

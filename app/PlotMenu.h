@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu of the measurement window's plot, and its entry that opens
 // the dialog "Audiogeräte", which any other menu can add too.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start: the command line decides between the measurement window and
 // the modes that run without one (and without any display).
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/RawRecording.h"
 
 bool RawRecording::Start(const std::string& path, int sampleRate, std::string* error) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the raw recording of a measurement: every recorded buffer as the device
 // delivered it (both channels, 16 bits, the device's rate) goes to a WAV file,
 // written off the caller's thread. A failure to write is said once, and the

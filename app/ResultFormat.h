@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `zerdak measure` and `zerdak analyse` print: one English line per buffer or
 // transient, the summary of the run, the warnings as sentences that say what to
 // do, and the same as JSON. Every number goes through numbers::FormatNumber, so

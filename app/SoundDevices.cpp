@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound devices around the measurement: the chosen devices given to the
 // streams at every start, the title that names the simulated bench, and a
 // message a user cannot miss when a stream cannot start or stops on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program does at start besides showing its window: choosing the audio
 // backend, and the measurement it runs by itself when there is no display.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream base: settings, wave format, header and buffer memory.
 #include "audio/AudioIO.h"
 

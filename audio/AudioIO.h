@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit AudioIO: two non-visual streaming components on the wave-device layer.
 //
 // TAudioOut plays a ring of 2 to 4 PCM buffers that its owner fills through

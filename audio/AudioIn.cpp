@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording stream and its callback object.
 #include "audio/StreamDevice.h"
 

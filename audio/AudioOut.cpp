@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback stream and its callback object.
 #include "audio/StreamDevice.h"
 

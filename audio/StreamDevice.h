@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device half that the playback and the recording stream share: opening and
 // preparing the device, queueing the next slot of the ring, halting, closing,
 // and the callback objects' handling of the open, close and buffer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement as a user runs it, on the real-time bench with the window
 // offscreen, alone and with the analysis window open beside it: the process's
 // CPU share while measuring and while stopped, the time from a recorded

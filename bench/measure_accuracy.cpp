@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement engine against the simulated room, which knows every exact
 // answer: the click streams through the wave layer on the bench's manual clock
 // (4096-frame buffers at 44.1 kHz, the click at the start of every output buffer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace plot per call, its two halves, the plot library alone (without a
 // window), the floor (one memset of the bitmap) and the baseline a Qt
 // programmer would write (QPainter polylines and point rectangles into an RGB32

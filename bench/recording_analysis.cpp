@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of recordings made anywhere: sounds that are not our click (hand
 // claps and ticks) at 44.1, 48 and 96 kHz, each with its own known fractional L->R
 // delay, unequal gains and noise 35 dB below the weaker channel's peak, with and

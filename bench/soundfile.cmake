@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reading recordings and keeping the raw recording: one minute of 48 kHz stereo
 # read from WAV and FLAC; the recording writer's cost per device buffer.
 zerdak_add_benchmark(soundfile_bench

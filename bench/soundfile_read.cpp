@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one minute of 48 kHz stereo for analysis, from WAV and FLAC files in
 // the page cache: the analysis of a minute should take at most 0.6 s in all, so
 // reading must be a small part of that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the raw recording: what the feeding (GUI) thread pays per device
 // buffer of 4096 stereo frames, and what the writing thread pays per buffer with
 // the header rewritten after each one, against libsndfile writing without that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak of both streaming components on the bench's manual clock: one hour of
 // audio (38,760 buffers of 4096 frames) played and recorded by owners that
 // always accept. Checks that every buffer is handed over exactly once and in

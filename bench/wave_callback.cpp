@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the device thread spends per buffer of 4096 stereo 16-bit frames: the
 // playback and recording callbacks of the common layer (what PortAudio's
 // callback runs), and the simulated room that feeds them on the bench.

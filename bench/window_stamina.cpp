@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stamina of the measurement window: Start and Pause pressed again and again,
 // 10,000 times on the real-time simulated bench and 1,000 times through
 // PortAudio (the system's default devices; skipped without a sound input).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation layout and the Debian package (made by `cpack -G DEB` in a
 # build folder; scripts/package.sh does it for the release build).
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The click as this device records it on one channel, learnt from the first clicks
 // of a run: the arrival time of every later click is where it matches this shape.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delay of the right channel behind the left (L->R) for one click or other
 // sharp transient: both channels share one recording clock, so the sound card's
 // latency cancels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the direct sound of a click on one channel: its peak, the noise around
 // it, its onset, and whether its echo-gated window can be used.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement of every recorded buffer: the click's arrival on each channel,
 // the L->R delay, a verdict and warnings, and the statistics of the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lag between two recordings of one click: the peak of their cross-correlation
 // over the echo gate, to a small fraction of a frame.
 #pragma once

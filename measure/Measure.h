@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement unit: include this for all of it.
 //  Engine.h      per recorded buffer: arrivals, L->R delay, verdict, warnings; run statistics
 //  Delay.h       the L->R delay of any transient in a recording, with the same gate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one pass over a recorded buffer: per channel its mean, its noise, its peak
 // and where it is; and whether both channels carry the same samples.
 #pragma once

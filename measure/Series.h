@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A series of readings over distances, fitted by least squares to t = d / c + t0:
 // the slope gives the speed of sound, the intercept every constant offset of the
 // system (latency, the click's shape).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed of sound from a distance difference and the L->R delay, and the value
 // expected in dry air at a temperature.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statistics of one quantity over a run: n, mean, standard deviation and standard
 // error, after rejecting outliers by the median and the median absolute deviation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks and other sharp transients in a two-channel recording made anywhere (our
 // own raw recording, a phone, a field recorder): where they are, with no emission
 // reference and no known positions, and the L->R delay of each with the same echo

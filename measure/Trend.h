@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trend of the click's arrival from buffer to buffer: the playback and the
 // recording clock drifting apart move it steadily.
 #pragma once

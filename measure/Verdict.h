@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine says about a recorded click: a verdict that accepts or rejects
 // it, the state of each channel, and warnings that do not reject it.
 #pragma once

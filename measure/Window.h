@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The echo gate: a window that opens a little before the direct sound's onset and
 // closes before the first reflection can arrive, with smooth tapers so that its
 // edges add no high frequencies to the correlation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An 8-bit bitmap with a 256-entry colour table whose pixel rows never move once
 // the bitmap has been sized, so that callers may keep row addresses.
 //

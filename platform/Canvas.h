@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing surface with a pen position, in the style the scale and the plot are
 // written for: lines that leave out their end point, text that moves the pen,
 // turned text, rectangles with exclusive right and bottom edges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Basic value types shared by the drawing layer, the scale and the window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as programs and files read and write them: always with "." as the
 // decimal point, whatever the process locale says. Environment values,
 // command-line arguments, JSON, CSV and the terminal lines of the command-line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A widget that keeps its picture: its canvas can be drawn on at any time, and a
 // drawing becomes visible with one copy to the screen. When the window system or
 // the program asks for a repaint, it is first erased to the paint box's colour and

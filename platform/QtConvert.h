@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions from the drawing layer's value types to Qt's.
 //
 // GUI thread only (fonts are involved).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of a scale on its canvas: one tick mark, one tick label, the title.
 // Coordinates are worked out in 64 bits and clamped to the canvas's int range,
 // so that no area, pen or font size can overflow the arithmetic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numeric helpers shared by the scale's label, step and layout code. All of
 // them work in long double (64-bit mantissa on x86-64) and never convert a
 // value to an integer type that cannot hold it.

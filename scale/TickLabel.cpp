@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of one tick label: the value rounded to a number of significant
 // digits, trailing zeros dropped, written plainly or as mantissa and power of ten.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tick steps of 1, 2 or 5 times a power of ten, and the ticks of a range.
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scale layout: the labelled range, its exponent and prefix, the tick steps and
 // positions, and the drawing of a whole scale.
 #include "scale/skala.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An axis scale drawn beside a plot: value range, rectangle, side and title in;
 // tick marks, labels, title drawn, and tick positions in pixels out for the
 // owner's grid.

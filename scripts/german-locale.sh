@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the de_DE.UTF-8 locale into a folder of our own (the machine's locale
 # settings stay untouched) and prints the folder, to be used as LOCPATH.
 # Usage: german-locale.sh DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it: the paths it must hold, their owner
 # and modes, its dependencies, lintian (errors fail), the metainfo, desktop
 # entry and manual page as installed, and the program unpacked from it run

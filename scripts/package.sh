@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds the release preset and makes the Debian package
 # build/zerdak_<version>_<arch>.deb. Its path is the last line printed.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a private PulseAudio server for the loopback tests: user mode (also as
 # root), its own runtime and state folders, one null sink "zerdak" whose monitor
 # is the default source. Exports nothing itself: it writes `export` lines for

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Stops the PulseAudio server that pulseaudio-start.sh started, by its pid, and
 # removes its folder. The argument is the env file that pulseaudio-start.sh wrote.
 set -uo pipefail

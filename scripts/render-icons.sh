@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the PNG sizes of the application icon from its SVG into the hicolor
 # folders under resources/icons. Run after changing the SVG and commit the
 # PNGs, so that building and packaging need no SVG renderer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts Zerdak. With no display the windows run offscreen on
 # the simulated bench for a few seconds, write pictures of themselves and print
 # the trigger time of every plotted buffer and the run's summary.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs the whole suite twice: in the release configuration and
 # under AddressSanitizer + UndefinedBehaviorSanitizer. A PulseAudio server with a
 # null sink runs for the loopback tests, and the release suite runs a second time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window's files: a recording opened and analysed on a worker
 // thread, the raw recording of a measurement, and the export of the tables and
 // pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window: its controls, the live run fed from the measurement
 // window, and the deferred refresh that shows it.
 #include "app/analysis/AnalysisWindow.h"

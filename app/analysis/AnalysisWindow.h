@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window ("Auswertung"): beside the measurement window it shows
 // what the measurement engine makes of every recorded buffer (the result, the
 // verdict and what to do about it, a zoom on the arrivals, the levels), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A chart with our own axes: a plot area with a grid, a frame, the value scale
 // left of it and the other scale below it (both `Tscale`), and the few shapes
 // the analysis window's plots are made of, clipped to the plot area. The look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stretch of a two-channel recording around one click, as the zoom shows it
 // and the sample export writes it: both channels, where the click arrived on
 // each, and the few milliseconds around the arrivals that the zoom shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window's tables as CSV: one header line that names every column
 // with its unit, then one row per series point or per recorded frame. Numbers
 // are written with "." as the decimal point whatever the locale, so that any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the analysis window asks for file names: the system's file dialogs in the
 // program, a stand-in that answers at once in tests. Either way the folder of
 // the last file chosen is remembered across starts (QSettings), so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A paint box's picture in two layers: a background (frame, grid, scales and
 // titles; text is dear to draw) drawn only when its key changes, and a
 // foreground (traces, bars, marks) drawn anew every time on a copy of it. Both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level meters of both input channels: a bar per channel in dB of full
 // scale (-60 to 0) with a scale beside them, a line for the held peak, and a
 // clipping mark above each bar that lights red while a sample reached full

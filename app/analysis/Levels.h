@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The levels of the two input channels for the meters: the peak of every
 // recorded buffer, a peak that holds for a while, and a clipping mark that
 // stays lit for a while after a sample reached full scale. Time is counted in

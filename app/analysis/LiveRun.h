@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the analysis window keeps of the live measurement: the engine fed with
 // every recorded buffer, a copy of the last buffer for the zoom and the export,
 // and the levels for the meters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number field of the analysis window: a line edit, its unit, and beside it
 // the reason why its text was refused. The value counts only while the text is
 // accepted; a refused text is never replaced silently.

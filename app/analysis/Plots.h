@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window's two plots, drawn on a canvas with our own axes: the
 // zoom on one click's arrivals and the distance series with its fitted line.
 //

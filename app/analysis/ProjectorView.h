@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The projector view: one number (the speed of sound, or the delay while no
 // distance is set) full screen, in digits that can be read from the back of a
 // classroom, its uncertainty and unit under it, what it is above it and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clicks of a two-channel recording made elsewhere, for the analysis
 // window's "Aufnahme öffnen…": the measurement unit finds every transient and
 // measures its L->R delay with the live measurement's echo gate and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the analysis window's pictures without painting at once.
 //
 // GUI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result of a run or of a recording: the arrival times, the L->R delay with
 // its standard error, the inputs for the distance difference, its uncertainty
 // and the air temperature, the speed of sound with its uncertainty, the value

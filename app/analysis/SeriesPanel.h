@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distance series: the distance and the kind of the next point, the button
 // that adds the current reading, a table of the points with their residuals,
 // removing a point and clearing, the fit (c ± u(c), t0 ± u(t0), R², the point far

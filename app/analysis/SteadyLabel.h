@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A line of text that changes with every refresh without costing the window a
 // new layout: the label sits in a box of its own, of a fixed number of lines,
 // so that a new text repaints the label and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the analysis window says about a reading, a fit or a speed: German
 // sentences (the source texts of Qt's translation) that say what happened and
 // what to do about it.

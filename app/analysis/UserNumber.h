@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers a person types into the analysis window and numbers shown to them:
 // typed with "," or "." as the decimal point, shown with the locale's.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid lines at the scales' major ticks and the two zero lines.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot's rows as its drawing steps see them, and what those steps share.
 // Used only inside the plot library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One segment of a trace: the pixels strictly between two neighbouring
 // points, clipped to the inside of the frame.
 #include <algorithm>

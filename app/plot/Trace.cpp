@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One channel's trace: the row of every sample, the segments between
 // neighbouring points and the point blocks, taken a column at a time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot's steps in their order: background and frame, grid, zero lines,
 // trigger, traces.
 #include "app/plot/TracePlot.h"

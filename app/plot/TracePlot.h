@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace plot of one recorded buffer, as plain arithmetic: background,
 // frame, grid, zero lines and both traces written into the 8-bit rows of a
 // palette bitmap, and the trigger found on the left channel. It needs no

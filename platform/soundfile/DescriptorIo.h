@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libsndfile's virtual I/O over a file descriptor that this object owns. Going
 // through our own calls instead of sf_open_fd lets the reader see whether the
 // library ran into the end of the file while it parsed a header (a file cut

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the raw recording of a measurement in a WAV file. The GUI thread hands
 // over every recorded buffer as the device delivered it (16-bit interleaved
 // frames); a thread of the writer's own writes them to disk, so that a slow disk

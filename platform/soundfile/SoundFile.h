@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading two-channel recordings (WAV, FLAC, Ogg and AIFF, through libsndfile)
 // for analysis: both channels as float in units of full scale. A file that
 // cannot be used gets an error kind and an English sentence that names the file

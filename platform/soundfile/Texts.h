@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces of the English messages of the sound-file layer.
 //
 // Threads: any.

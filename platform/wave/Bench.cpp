@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated acoustic bench: a room with one loudspeaker and two microphones,
 // run on one clock for every open bench device.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated acoustic bench: one virtual room per process with a loudspeaker
 // fed by every open output device (the sum of both channels) and two microphones
 // at set distances, heard by every open input device. Output and input run on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internal: the object behind every wave handle, and the interface each backend
 // (PortAudio, bench, and the fault device around the bench) implements. Not for
 // use outside platform/wave.

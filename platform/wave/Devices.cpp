@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list of the current backend, and finding a device in it.
 #include "platform/wave/Devices.h"
 

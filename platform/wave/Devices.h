@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound devices that the current backend offers, and finding one by number
 // or by name, for the device choice of the window and of the command line.
 //

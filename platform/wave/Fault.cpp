@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault-injecting device: an engine that wraps another one and lets each
 // step through to it unless a failure is planned for that step.
 #include "platform/wave/Fault.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fault-injecting device for tests: a wrapper around the bench, which it runs
 // on the manual clock, with operations that fail on request and devices that
 // vanish mid-stream. Each operation is first checked by the common layer (handle,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stderr stream that drops the sound libraries' chatter: a stdio stream
 // whose writes come here, line by line, from whichever thread prints.
 #include "platform/wave/LibraryChatter.h"

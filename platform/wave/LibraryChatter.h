@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the sound libraries' own messages off the terminal. ALSA, JACK and
 // PortAudio print through the C stream stderr: ALSA its configuration
 // probing, JACK its failed attempts to reach a server, PortAudio a line for

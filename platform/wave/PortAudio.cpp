@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave devices on real sound cards through PortAudio: one PortAudio stream per
 // open device, its callback feeding the common buffer hand-over, and a watch
 // on every running stream that notices a device which stops on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One open device's PortAudio stream: the callbacks that feed the device, the
 // marks the watch reads, and letting go of the device while PortAudio may still
 // call back. Internal to platform/wave.

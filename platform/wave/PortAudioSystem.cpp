@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting PortAudio quietly and numbering its devices.
 #include "platform/wave/PortAudioSystem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PortAudio itself: starting it quietly, looking for devices, numbering them
 // and asking each for the measurement's format. Internal to platform/wave.
 //

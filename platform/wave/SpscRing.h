@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bounded lock-free queue for exactly one producer thread and one consumer
 // thread. Neither side allocates, locks or waits: TryPush fails when the ring is
 // full and TryPop when it is empty. Items come out in the order they went in.

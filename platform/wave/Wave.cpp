@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The common part of the wave-device layer: handles, header bookkeeping, the
 // hand-over of buffers between the GUI thread and a device thread, and the
 // notifications. The backends only move audio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave-device layer: open / prepare / write or add / reset / close on output
 // and input devices, with one notification per buffer delivered on the GUI thread
 // as a Qt event to the callback object given at open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement window and the analysis window joined as the program joins
 // them, on the simulated bench's manual clock (through the fault device), with
 // file dialogs that answer at once and settings in a folder of the test's own.

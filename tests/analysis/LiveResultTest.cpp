@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window beside a measurement on the bench, driven as a user
 // drives it: the live result and its advice, typed inputs accepted or refused,
 // a new run and the reset, the projector view, the way back from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a person types and sees in the analysis window (numbers with either
 // decimal point, refused with a reason, shown with the locale's), and the level
 // meters' peaks, held peaks and clipping marks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window beside a measurement through the sound server: the window
 // plays its click into the null sink and records the sink's monitor, which
 // hears exactly what was played. The analysis window must say so in plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clicks of a recording made elsewhere as the analysis window takes them
 // from the measurement unit: every click of a sound file with its delay, and
 // the stretch around each that the zoom shows, its arrivals the measured delay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings in the analysis window: a two-channel file opened and shown like a
 // live run (the result and the zoom stepping through its clicks), files that
 // cannot be used refused with a sentence, and the raw recording of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distance series measured on the bench as a class would measure it, and
 // the export of its table, of a buffer and of the pictures, read back from the
 // files; file dialogs that remember their folder; and exports that cannot be

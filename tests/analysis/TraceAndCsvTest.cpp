@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stretch around a click that the zoom shows and the export writes, the CSV
 // of the series and of a buffer read back, and the amplitude axis of the zoom.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device choice: the dialog "Audiogeräte" driven as a user would (lists,
 // greyed-out devices, OK, Cancel, searching again), the choice kept across
 // starts and turned into device numbers with the default device for one that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command-line modes write: JSON that any parser reads back whatever the
 // bytes and the locale, the lines and summary of a run in every state it can end
 // in, and the click and frames both streams share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `--input` and `--output` of `zerdak measure` as device numbers, on the fault
 // device (whose one device is the bench's).
 #include <gtest/gtest.h>

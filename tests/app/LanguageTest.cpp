@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' language: German by default, English on request or under an
 // English locale, and no text left without its English translation.
 #include <gtest/gtest.h>

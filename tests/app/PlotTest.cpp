@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace plot in the window: the trigger and its label, what the check box
 // and the scales give the plot, zeroing at the trigger, and the whole plot as
 // the window draws it, checked on the bytes of the plot bitmap. The plot's own

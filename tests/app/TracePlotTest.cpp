@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace plot without a window: background and frame, grid, zero lines,
 // traces, points and the trigger, checked on the bytes of plain pixel rows.
 #include <gtest/gtest.h>

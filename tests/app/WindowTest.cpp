@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement window: its controls, what its set-up shows (the scales, the
 // plot's place and colours, a silent first plot) and the handlers that change
 // the measurement state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream base: start values, property clamps and read-backs, the derived
 // wave format, header and buffer memory and its failure texts.
 #include <gtest/gtest.h>

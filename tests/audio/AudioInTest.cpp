@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only the recording stream does, on the fault-injecting device: an owner
 // without an event, a buffer accepted as the stream ends, a halt from inside the
 // event, and a failed add at a notification. What both streams share is in

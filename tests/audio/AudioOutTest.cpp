@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What only the playback stream does, on the fault-injecting device: an owner
 // without a fill event, the header length the owner leaves, pausing, priming,
 // failed writes, a device that vanishes at launch, buffer memory and a component without an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback and recording together through the sound server: clicks played one
 // per buffer on device 0 come back from the null sink's monitor at a constant
 // index, none lost or repeated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the round-trip tests: the measurement settings, a click with a
 // sequence number in every played buffer, and an owner that keeps the recording.
 #pragma once

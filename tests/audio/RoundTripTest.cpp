@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback and recording together on the simulated bench: a click at the start
 // of every played buffer comes back in every recorded buffer at the index that
 // the latency and the distance to the microphone predict.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the stream tests: the fault-injecting device (the bench on its
 // manual clock), an owner object, helpers that run the clock and count the
 // callback objects, the two directions (playback and recording) as types, and a

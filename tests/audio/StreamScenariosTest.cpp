@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenarios that playback and recording share, run for both on the
 // fault-injecting device: streaming in ring order, declining, draining,
 // halting, the failure table, settings written while open, destruction, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A measurement window on the simulated bench's manual clock, for the tests of
 // the measurement cycle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement cycle: the click written into played buffers, the conversion
 // of recorded buffers into the rings, start and stop through the window, and the
 // whole measurement on the bench.

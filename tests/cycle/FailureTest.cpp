@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Failures in sight: a stream that cannot start, or stops on its own, ends the
 // measurement with a message that names the stream's FailureText, and Start
 // works again afterwards. A stop the user asked for says nothing. Pictures of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole measurement through the sound server: the window plays its click
 // into the null sink and records the sink's monitor.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement window through a PulseAudio server that goes away while it
 // measures: the test's own server is killed (or frozen, so that the audio just
 // stops). The program keeps running, shows why and returns to Start; Start

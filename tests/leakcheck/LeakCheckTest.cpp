@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sanitizer build's leak check, run on a program that leaks on purpose
 // inside Qt event handlers: with the project's suppressions the leaks must be
 // reported (a suppression that matches Qt's own frames would hide every leak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small window program that leaks on purpose from inside a Qt event handler,
 // for the leak check's own test: run with "timer" it leaks in a timer's
 // handler, with "posted" in a posted event's handler, with "none" not at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on the simulated room, streamed through the wave layer on its manual
 // clock as the window streams it: the room's exact answers come out, and its
 // drifting clock and mono input raise their warnings.

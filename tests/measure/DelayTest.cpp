@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The L->R delay against signals with exactly known fractional delays: every way
 // of placing the peak, unequal levels, echoes behind the gate, other sample rates
 // and both sample types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine over runs of recorded buffers: arrival times that depend only on the
 // click's shape, verdicts, warnings and the run's statistics.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Odd buffers of every kind through the engine and the transient delay: each gets
 // a defined verdict and nothing that is not a finite number comes out.
 #include <gtest/gtest.h>

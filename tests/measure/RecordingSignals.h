@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two-channel recordings with transients at exactly known times: our click as a
 // sound card plays it, a hand clap, a tick, written as functions of continuous
 // time (so that any fractional delay is exact) and sampled into float channels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pass over a buffer against a plain computation of the same figures, on
 // buffers of every length and content.
 #include <gtest/gtest.h>

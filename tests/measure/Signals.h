@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test signals with exactly known arrival times: pulses written as functions of
 // continuous time and sampled at whole frames, so that any fractional delay is
 // exact without an interpolator (and independent of the code under test).

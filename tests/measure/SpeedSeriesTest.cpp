@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed of sound from a delay, the value expected at a temperature, and the
 // least-squares line over a distance series.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run statistics: the plain figures, the robust rejection of outliers, and values
 // that are not numbers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transients in recordings made by the tests: every click, clap and tick found at
 // its place and measured with its known fractional delay, whatever the sample
 // rate, gains, noise and echoes; the hold-off between a sound and its echoes; odd

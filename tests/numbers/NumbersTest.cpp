@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locale-independent number pair: what it reads, what it refuses, what it
 // writes, and that a German process locale changes none of it.
 #include <gtest/gtest.h>

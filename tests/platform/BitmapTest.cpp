@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8-bit bitmap: sizing, rows, colour table, and its canvas, whose colours
 // land on the nearest colour-table entry.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas on an RGB image: lines, rectangles, text and turned text, and
 // copying an 8-bit bitmap.
 #include <gtest/gtest.h>

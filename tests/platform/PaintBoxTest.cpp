@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paint box: a retained picture that OnPaint redraws after an erase, and
 // drawing between paints that stays visible.
 #include <gtest/gtest.h>

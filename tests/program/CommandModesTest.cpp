@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `zerdak measure` and `zerdak analyse` started as a user starts them: on the
 // simulated bench, whose exact answers the results are checked against; as JSON
 // read back by a JSON parser; under a German locale; interrupted; with a raw

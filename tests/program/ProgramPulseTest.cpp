@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on real sound devices through PulseAudio, as a user starts it:
 // the device list, an unattended measurement, and one whose sound server is
 // killed while it measures. The terminal shows the program's own lines only:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built program as a separate process with a chosen environment, as a
 // user's shell would, and collects its exit status and output.
 #pragma once

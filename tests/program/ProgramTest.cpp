@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program started as a user starts it: with no display, with a display
 // that cannot be opened, on a real X server (Xvfb), and in each command-line
 // mode without any display. No start may end in an abort.

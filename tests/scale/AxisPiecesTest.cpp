@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement of marks, labels and titles, read back from the pixels of a canvas
 // over an image, and the canvas state the pieces leave behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary doubles through the label text, the tick steps and a whole Draw:
 // NaN, infinities, denormals, huge and tiny values, equal ends. Every call must
 // return with a defined result; run under the sanitizers this also shows that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole scale: exponent, prefix, title text, ticks, labels and the published
 // tick positions, worked out by Draw on a canvas over an image.
 #include <gtest/gtest.h>

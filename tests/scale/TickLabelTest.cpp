@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tick label texts: the worked examples, NaN and the infinities, and the digit limits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tick steps and the ticks of a range.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the sound-file test helper (soundfile_test_child) as a separate process:
 // for what must happen in a process of its own (a recording that is killed) or
 // as an ordinary user (permissions, which root does not feel).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the bytes, reading ends in a recording that keeps its promises or in
 // an error with a sentence: valid files of every format cut, zeroed, flipped and
 // blown up at many positions, and random bytes behind and without a container's

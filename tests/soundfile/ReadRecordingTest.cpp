@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading two-channel recordings: every format and rate back with its exact
 // content, and every kind of unusable file with its error kind and sentence.
 #include <fcntl.h>

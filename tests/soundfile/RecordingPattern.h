@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames that the writer tests and their helper process feed to recordings.
 #pragma once
 

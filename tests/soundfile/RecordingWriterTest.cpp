@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the raw recording: every fed frame in the file in order, a header
 // that is right after Stop and while recording (a killed program leaves a
 // readable file), and failures (paths that cannot be written, a full disk, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound-file tests' helper process.
 //
 //   soundfile_test_child read PATH     prints "<error kind> <message>" for ReadRecording(PATH)

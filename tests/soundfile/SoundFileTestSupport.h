@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the sound-file tests: a scratch folder, sound files made
 // with libsndfile from known samples, raw bytes.
 #pragma once

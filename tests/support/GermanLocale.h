@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test under the German process locale (decimal comma), as the program
 // runs for a German user once Qt has read LANG. Skips when de_DE.UTF-8 is not
 // installed, unless ZERDAK_REQUIRE_DE_LOCALE=1 (set by the test command, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PulseAudio server of one test's own, in a temporary folder: started with
 // scripts/pulseaudio-start.sh, killed (or frozen) and started again at the same
 // address, stopped with the test. While it lives the test process talks to it

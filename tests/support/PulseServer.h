@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the tests that stream through a PulseAudio server: whether one answers,
 // and whether this run requires one. The whole suite and CI set
 // ZERDAK_REQUIRE_PULSE=1 and start a private server, so there a missing server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs GoogleTest inside a QApplication, so that tests can make widgets, fonts
 // and event loops. Without a display, Qt's offscreen platform is used. Settings
 // go to a temporary folder of the process's own, never to the user's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave layer on the simulated bench, driven by its manual clock: buffer
 // order, notifications, reset, close, stale handles, header checks, and the
 // acoustics of the room (delay to a fraction of a frame, level, noise).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The room's acoustics behind the bench keys, recorded through the wave layer on
 // the manual clock: microphone gains, mono input, the wall's echo, the playback
 // clock's drift and the loudspeaker's response, each against the exact answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the bench's settings: good strings, and every malformed one refused
 // with a message that names the culprit.
 #include <gtest/gtest.h>

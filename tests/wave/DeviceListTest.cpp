@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device list: the bench's and the fault device's one device, finding a
 // device by number or by name, and the stderr filter that keeps the sound
 // libraries' chatter off the terminal.

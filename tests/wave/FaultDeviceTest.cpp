@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault-injecting device: each operation fails on request, and a vanished
 // device gives its buffers back and refuses everything but close.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PortAudio's devices through a PulseAudio server: the list and its numbers,
 // and a device whose server goes away while it streams (killed, ended, or
 // frozen so that the callbacks just stop): its buffers come back, later calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave layer on PortAudio against a PulseAudio null sink: what is played on
 // output device 0 comes back from the sink's monitor on input device 0. Every
 // played buffer carries a click at frame 0 and a second, negative click whose

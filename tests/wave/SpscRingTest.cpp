@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock-free single-producer/single-consumer ring, alone and across threads.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the wave-layer tests: a notification recorder and a set of
 // buffers with their headers.
 #pragma once
