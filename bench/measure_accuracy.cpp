@@ -11,111 +11,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QObject>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/Errors.h"
 #include "measure/Measure.h"
 #include "measure/Scan.h"
-#include "platform/wave/Bench.h"
-#include "platform/wave/Wave.h"
+#include "platform/wave/BenchClickRun.h"
 
 namespace {
 
 constexpr int kFrames = 4096;
 constexpr double kRate = 44100;
-constexpr int kQueued = 4;
-
-wave::WAVEFORMATEX Stereo16() {
-  wave::WAVEFORMATEX f;
-  f.wFormatTag = wave::WAVE_FORMAT_PCM;
-  f.nChannels = 2;
-  f.wBitsPerSample = 16;
-  f.nSamplesPerSec = 44100;
-  f.nBlockAlign = 4;
-  f.nAvgBytesPerSec = 176400;
-  return f;
-}
-
-// Plays the click (+full scale, 0, -full scale on the left output channel) at the
-// start of every buffer and hands every recorded buffer to `onBuffer`.
-class Stream : public QObject {
- public:
-  std::function<void(const int16_t*, int)> onBuffer;
-
-  explicit Stream(int buffers) : wanted_(buffers) {
-    const wave::WAVEFORMATEX f = Stereo16();
-    const auto a = wave::waveOutOpen(&out_, 0, &f, this, 0, wave::CALLBACK_WINDOW);
-    const auto b = wave::waveInOpen(&in_, 0, &f, this, 0, wave::CALLBACK_WINDOW);
-    (void)a, (void)b;
-    play_.assign(kQueued, std::vector<int16_t>(2 * kFrames, 0));
-    rec_.assign(kQueued, std::vector<int16_t>(2 * kFrames, 0));
-    playHeaders_.resize(kQueued);
-    recHeaders_.resize(kQueued);
-    for (int i = 0; i < kQueued; ++i) {
-      play_[i][0] = 32767;
-      play_[i][4] = -32767;
-      playHeaders_[i].lpData = reinterpret_cast<char*>(play_[i].data());
-      playHeaders_[i].dwBufferLength = kFrames * 4;
-      recHeaders_[i].lpData = reinterpret_cast<char*>(rec_[i].data());
-      recHeaders_[i].dwBufferLength = kFrames * 4;
-      wave::waveOutPrepareHeader(out_, &playHeaders_[i], wave::kWaveHdrSize);
-      wave::waveInPrepareHeader(in_, &recHeaders_[i], wave::kWaveHdrSize);
-      wave::waveInAddBuffer(in_, &recHeaders_[i], wave::kWaveHdrSize);
-    }
-    wave::waveInStart(in_);
-    for (int i = 0; i < kQueued; ++i)
-      wave::waveOutWrite(out_, &playHeaders_[i], wave::kWaveHdrSize);
-  }
-  ~Stream() override {
-    closing_ = true;  // buffers given back by the resets are not queued again
-    wave::waveOutReset(out_);
-    wave::waveInReset(in_);
-    QCoreApplication::sendPostedEvents();
-    wave::waveOutClose(out_);
-    wave::waveInClose(in_);
-    QCoreApplication::sendPostedEvents();
-  }
-  void Run() {
-    while (recorded_ < wanted_) wave::bench::Advance(kFrames);
-  }
-
- protected:
-  bool event(QEvent* e) override {
-    auto* w = dynamic_cast<wave::WaveEvent*>(e);
-    if (w == nullptr) return QObject::event(e);
-    if (closing_) return true;
-    if (w->Message() == wave::MM_WOM_DONE)
-      wave::waveOutWrite(out_, w->Header(), wave::kWaveHdrSize);
-    if (w->Message() == wave::MM_WIM_DATA) {
-      if (recorded_ < wanted_ && onBuffer)
-        onBuffer(reinterpret_cast<const int16_t*>(w->Header()->lpData),
-                 int(w->Header()->dwBytesRecorded / 4));
-      ++recorded_;
-      wave::waveInAddBuffer(in_, w->Header(), wave::kWaveHdrSize);
-    }
-    return true;
-  }
-
- private:
-  int wanted_, recorded_ = 0;
-  bool closing_ = false;
-  wave::HWAVEOUT out_ = nullptr;
-  wave::HWAVEIN in_ = nullptr;
-  std::vector<std::vector<int16_t>> play_, rec_;
-  std::vector<wave::WAVEHDR> playHeaders_, recHeaders_;
-};
-
 // Records `buffers` buffers with settings `s`.
 std::vector<std::vector<int16_t>> Record(const wave::bench::Settings& s, int buffers) {
-  wave::bench::Configure(s);
   std::vector<std::vector<int16_t>> out;
-  Stream stream(buffers);
-  stream.onBuffer = [&](const int16_t* p, int frames) { out.emplace_back(p, p + 2 * frames); };
-  stream.Run();
+  wave::bench::RecordClicks(
+      s, buffers, [&](const int16_t* p, int frames) { out.emplace_back(p, p + 2 * frames); });
   return out;
 }
 
@@ -137,21 +52,6 @@ double SlopeEnergy(const std::vector<int16_t>& b, int c, double arrival) {
   }
   return e;
 }
-
-struct Errors {
-  int n = 0;
-  double sum = 0, squares = 0;
-  void Add(double e) {
-    ++n;
-    sum += e;
-    squares += e * e;
-  }
-  double Bias() const { return n ? sum / n : 0; }
-  double Rms() const { return n ? std::sqrt(squares / n) : 0; }
-  double Spread() const {
-    return n > 1 ? std::sqrt(std::max(0.0, (squares - sum * sum / n) / (n - 1))) : 0;
-  }
-};
 
 const char* Name(measure::Interpolation i) {
   switch (i) {
@@ -222,9 +122,7 @@ bool AccuracyTable() {
     }
     Errors delay[4], left[4], right[4];
     int index = 0, rejected = 0;
-    wave::bench::Configure(s);
-    Stream stream(kBuffers);
-    stream.onBuffer = [&](const int16_t* p, int frames) {
+    wave::bench::RecordClicks(s, kBuffers, [&](const int16_t* p, int frames) {
       for (int k = 0; k < 4; ++k) {
         const measure::ClickReading& r = engines[k].Analyse(p, frames);
         if (index < kLearn) continue;
@@ -237,8 +135,7 @@ bool AccuracyTable() {
         right[k].Add((r.right.arrivalFrames - exactR) / kRate * 1e6);
       }
       ++index;
-    };
-    stream.Run();
+    });
     char name[64];
     std::snprintf(name, sizeof name, "gains 1:%.0f %s", 1.0 / sc.gainRight,
                   sc.wall ? "wall" : "no wall");
@@ -280,13 +177,10 @@ bool Series() {
     s.left = d;
     measure::Engine fresh;  // a new run, as a new program start would be
     kept.Reset();
-    wave::bench::Configure(s);
-    Stream stream(60);
-    stream.onBuffer = [&](const int16_t* p, int frames) {
+    wave::bench::RecordClicks(s, 60, [&](const int16_t* p, int frames) {
       kept.Analyse(p, frames);
       fresh.Analyse(p, frames);
-    };
-    stream.Run();
+    });
     keptPoints.push_back({d, kept.Summarise().left.mean, measure::PointKind::kLeftArrival});
     freshPoints.push_back({d, fresh.Summarise().left.mean, measure::PointKind::kLeftArrival});
   }
@@ -370,8 +264,6 @@ BENCHMARK(BM_DelayAroundTransient)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  wave::SelectBackend(wave::Backend::Bench);
-  wave::bench::SetClockMode(wave::bench::ClockMode::Manual);
   benchmark::Initialize(&argc, argv);
   // --costs: only the timings.
   const bool costsOnly = argc > 1 && std::string(argv[1]) == "--costs";

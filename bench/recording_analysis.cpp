@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Errors.h"
 #include "measure/Measure.h"
 #include "platform/soundfile/RecordingWriter.h"
 #include "platform/soundfile/SoundFile.h"
@@ -60,18 +61,6 @@ double SlopeEnergy(const Pulse& p, double level, double rate) {
   }
   return e;
 }
-
-struct Errors {
-  int n = 0;
-  double sum = 0, squares = 0;
-  void Add(double e) {
-    ++n;
-    sum += e;
-    squares += e * e;
-  }
-  double Bias() const { return n ? sum / n : 0; }
-  double Rms() const { return n ? std::sqrt(squares / n) : 0; }
-};
 
 struct Row {
   int found = 0, accepted = 0;

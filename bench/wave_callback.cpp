@@ -17,17 +17,6 @@ namespace {
 constexpr int kFrames = 4096;
 constexpr int kBuffers = 32;
 
-wave::WAVEFORMATEX Stereo16() {
-  wave::WAVEFORMATEX f;
-  f.wFormatTag = wave::WAVE_FORMAT_PCM;
-  f.nChannels = 2;
-  f.wBitsPerSample = 16;
-  f.nSamplesPerSec = 44100;
-  f.nBlockAlign = 4;
-  f.nAvgBytesPerSec = 176400;
-  return f;
-}
-
 struct Buffers {
   std::vector<std::vector<char>> data;
   std::vector<wave::WAVEHDR> headers;
@@ -44,7 +33,7 @@ void BM_PlaybackCallbackPerBuffer(benchmark::State& state) {
   wave::SelectBackend(wave::Backend::Bench);
   wave::bench::SetClockMode(wave::bench::ClockMode::Manual);
   QObject sink;
-  const wave::WAVEFORMATEX f = Stereo16();
+  constexpr wave::WAVEFORMATEX f = wave::Pcm(2, 16, 44100);
   wave::HWAVEOUT h = nullptr;
   wave::waveOutOpen(&h, 0, &f, &sink, 0, wave::CALLBACK_WINDOW);
   Buffers b;
@@ -74,7 +63,7 @@ void BM_RecordingCallbackPerBuffer(benchmark::State& state) {
   wave::SelectBackend(wave::Backend::Bench);
   wave::bench::SetClockMode(wave::bench::ClockMode::Manual);
   QObject sink;
-  const wave::WAVEFORMATEX f = Stereo16();
+  constexpr wave::WAVEFORMATEX f = wave::Pcm(2, 16, 44100);
   wave::HWAVEIN h = nullptr;
   wave::waveInOpen(&h, 0, &f, &sink, 0, wave::CALLBACK_WINDOW);
   Buffers b;
@@ -123,7 +112,7 @@ void BM_BenchRoomPerBuffer(benchmark::State& state) {
   wave::SelectBackend(wave::Backend::Bench);
   wave::bench::SetClockMode(wave::bench::ClockMode::Manual);
   Requeue r;
-  const wave::WAVEFORMATEX f = Stereo16();
+  constexpr wave::WAVEFORMATEX f = wave::Pcm(2, 16, 44100);
   wave::waveOutOpen(&r.out, 0, &f, &r, 0, wave::CALLBACK_WINDOW);
   wave::waveInOpen(&r.in, 0, &f, &r, 0, wave::CALLBACK_WINDOW);
   Buffers play, rec;

@@ -34,6 +34,18 @@ struct WAVEFORMATEX {
   uint16_t cbSize = 0;
 };
 
+// A PCM format with its block alignment and byte rate worked out.
+constexpr WAVEFORMATEX Pcm(uint16_t channels, uint16_t bits, uint32_t rate) {
+  WAVEFORMATEX f;
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = channels;
+  f.wBitsPerSample = bits;
+  f.nSamplesPerSec = rate;
+  f.nBlockAlign = static_cast<uint16_t>(channels * (bits / 8));
+  f.nAvgBytesPerSec = f.nBlockAlign * rate;
+  return f;
+}
+
 // Header flags.
 constexpr uint32_t WHDR_DONE = 0x01;      // the device has finished with the buffer
 constexpr uint32_t WHDR_PREPARED = 0x02;  // prepared for the device

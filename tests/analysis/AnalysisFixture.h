@@ -25,6 +25,7 @@
 #include "platform/wave/Bench.h"
 #include "platform/wave/Fault.h"
 #include "platform/wave/Wave.h"
+#include "tests/support/DefaultLocale.h"
 
 namespace analysis::test {
 
@@ -118,16 +119,6 @@ class AnalysisOnBench : public testing::Test {
   std::unique_ptr<TForm1> Form;
   std::unique_ptr<TAnalysisWindow> Analysis;
   StandInDialogs* Dialogs = nullptr;
-};
-
-// Sets QLocale's default for the rest of a test.
-class DefaultLocale {
- public:
-  explicit DefaultLocale(const QLocale& locale) : kept_(QLocale()) { QLocale::setDefault(locale); }
-  ~DefaultLocale() { QLocale::setDefault(kept_); }
-
- private:
-  QLocale kept_;
 };
 
 }  // namespace analysis::test

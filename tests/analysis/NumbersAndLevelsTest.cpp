@@ -11,19 +11,10 @@
 
 #include "app/analysis/Levels.h"
 #include "app/analysis/UserNumber.h"
+#include "tests/support/DefaultLocale.h"
 
 namespace analysis {
 namespace {
-
-// Sets QLocale's default for one test.
-class DefaultLocale {
- public:
-  explicit DefaultLocale(const QLocale& locale) : kept_(QLocale()) { QLocale::setDefault(locale); }
-  ~DefaultLocale() { QLocale::setDefault(kept_); }
-
- private:
-  QLocale kept_;
-};
 
 // ---- Typed numbers -----------------------------------------------------------------
 

@@ -20,7 +20,6 @@ namespace {
 
 using test::BufferSet;
 using test::Note;
-using test::Pcm;
 using test::Receiver;
 
 class BenchLayer : public ::testing::Test {
@@ -584,7 +583,7 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
   s.noise = 0;
   bench::Configure(s);
   Receiver r;
-  const WAVEFORMATEX f = test::Pcm(2, 16, 44100);
+  const WAVEFORMATEX f = Pcm(2, 16, 44100);
   HWAVEOUT out = nullptr;
   HWAVEIN in = nullptr;
   ASSERT_EQ(waveOutOpen(&out, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);

@@ -27,7 +27,7 @@ std::vector<int16_t> Record(const bench::Settings& settings, int buffers, bool s
   bench::SetClockMode(bench::ClockMode::Manual);
   bench::Configure(settings);
   test::Receiver r;
-  const WAVEFORMATEX f = test::Pcm(2, 16, 44100);
+  const WAVEFORMATEX f = Pcm(2, 16, 44100);
   HWAVEOUT out = nullptr;
   HWAVEIN in = nullptr;
   EXPECT_EQ(waveOutOpen(&out, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);

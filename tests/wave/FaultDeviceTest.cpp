@@ -15,7 +15,6 @@ namespace wave {
 namespace {
 
 using test::BufferSet;
-using test::Pcm;
 using test::Receiver;
 
 class FaultDevice : public ::testing::Test {

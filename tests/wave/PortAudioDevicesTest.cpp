@@ -25,7 +25,6 @@ namespace {
 
 using test::BufferSet;
 using test::Note;
-using test::Pcm;
 using test::Receiver;
 
 constexpr int kFrames = 4096;

@@ -22,7 +22,6 @@ namespace {
 
 using test::BufferSet;
 using test::Note;
-using test::Pcm;
 using test::Receiver;
 
 constexpr int kFrames = 1024;  // frames per buffer

@@ -51,17 +51,6 @@ class Receiver : public QObject {
   }
 };
 
-inline WAVEFORMATEX Pcm(uint16_t channels, uint16_t bits, uint32_t rate) {
-  WAVEFORMATEX f;
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = channels;
-  f.wBitsPerSample = bits;
-  f.nSamplesPerSec = rate;
-  f.nBlockAlign = static_cast<uint16_t>(channels * (bits / 8));
-  f.nAvgBytesPerSec = f.nBlockAlign * rate;
-  return f;
-}
-
 // `count` buffers of `bytes` bytes each, headers pointing at them. Neither moves.
 class BufferSet {
  public:
