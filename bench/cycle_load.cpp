@@ -4,7 +4,8 @@
 // CPU share while measuring and while stopped, the time from a recorded
 // buffer's notification reaching the window's recording component to the end of
 // the plot's copy onto the screen, and with the analysis window the time until
-// it has taken its copy of the buffer too.
+// it has taken its copy of the buffer too. The GUI thread's own share is given
+// beside the process's: it is what the windows cost, without the simulated room.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,14 +24,18 @@
 #include "app/Main.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "audio/AudioIO.h"
+#include "platform/Numbers.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
 namespace {
 
-double CpuSeconds() {
+// CPU seconds of the whole process (RUSAGE_SELF) or of the calling thread
+// (RUSAGE_THREAD). The benchmark runs on the GUI thread, so the second leaves out
+// the bench's clock thread, which stands in for the sound card and the room.
+double CpuSeconds(int who = RUSAGE_SELF) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
@@ -51,7 +56,8 @@ double Percentile(std::vector<double> values, double p) {
 
 double Seconds(const char* variable, double fallback) {
   const char* value = std::getenv(variable);
-  return value ? std::atof(value) : fallback;
+  double seconds = 0;
+  return value && numbers::ParseNumber(value, &seconds) && seconds > 0 ? seconds : fallback;
 }
 
 // Calls `handler` and notes how long it took, in microseconds.
@@ -92,10 +98,12 @@ void Measure(benchmark::State& state, bool withAnalysis) {
     latencies.clear();
     whole.clear();
     double cpu = CpuSeconds();
+    const double guiCpu = CpuSeconds(RUSAGE_THREAD);
     QElapsedTimer wall;
     wall.start();
     RunFor(measuring);
     const double measuringShare = (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
+    const double guiShare = (CpuSeconds(RUSAGE_THREAD) - guiCpu) / (wall.elapsed() / 1000.0);
     const auto buffers = static_cast<double>(latencies.size());
     form.PauseButton->click();
 
@@ -106,6 +114,7 @@ void Measure(benchmark::State& state, bool withAnalysis) {
     const double stoppedShare = (CpuSeconds() - cpu) / (wall.elapsed() / 1000.0);
 
     state.counters["cpu_measuring_pct"] = measuringShare * 100;
+    state.counters["cpu_gui_thread_pct"] = guiShare * 100;
     state.counters["cpu_stopped_pct"] = stoppedShare * 100;
     state.counters["buffers"] = buffers;
     state.counters["notify_to_screen_median_us"] = Percentile(latencies, 0.5);
