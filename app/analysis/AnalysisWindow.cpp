@@ -32,8 +32,9 @@
 namespace {
 
 // The window draws at most this often while buffers come in: five times a
-// second is enough to read the numbers and watch the meters, and keeps the whole
-// measurement within 2 % of a core.
+// second is enough to read the numbers and watch the meters, and keeps the GUI
+// thread's whole work (both windows, the plot and the engine) within 2 % of a
+// core (bench/cycle_load).
 constexpr int kRefreshMs = 200;
 constexpr int kBytesPerFrame = 4;  // stereo, 16 bits
 
