@@ -2,6 +2,7 @@
 #include "measure/Delay.h"
 
 #include <cmath>
+#include <vector>
 
 namespace measure {
 
@@ -9,17 +10,43 @@ bool UsableSampleRate(double sampleRate) {
   return std::isfinite(sampleRate) && sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate;
 }
 
-LagResult DirectDelay(LagEstimator& estimator, const DirectSound& left, const Segment& leftStretch,
-                      const DirectSound& right, const Segment& rightStretch, float* scratch,
-                      double prior) {
-  int64_t first = 0;
-  const int count = ApplyWindow(estimator.Window(), left.windowStart, leftStretch, scratch, &first);
-  return estimator.Estimate(scratch, first, count, left.windowStart, rightStretch,
-                            std::isfinite(prior) ? prior : right.onset - left.onset);
-}
-
 double PriorFrom(double rough, double last) {
   return std::isfinite(last) && std::fabs(last - rough) < 2.0 ? last : rough;
+}
+
+template <typename Sample>
+ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
+                              const ChannelLevel& level, double sampleRate,
+                              const GateWindow& window, const Limits& limits, float* buffer) {
+  const int before = StretchBefore(sampleRate, window), after = StretchAfter(window);
+  ChannelSound found;
+  found.stretch = CopyStretch(in, channel, level.peakFrame - before, level.peakFrame + after,
+                              level.mean, buffer);
+  found.sound = FindDirectSound(level, found.stretch, 0, in.frames, sampleRate, window, limits);
+  return found;
+}
+
+template ChannelSound FindChannelSound(const StereoSamples<int16_t>&, int, const ChannelLevel&,
+                                       double, const GateWindow&, const Limits&, float*);
+template ChannelSound FindChannelSound(const StereoSamples<float>&, int, const ChannelLevel&,
+                                       double, const GateWindow&, const Limits&, float*);
+
+PairDelay JudgePair(LagEstimator& estimator, const ChannelSound (&sounds)[2], float* scratch,
+                    double prior, double minCorrelation) {
+  const ChannelSound &left = sounds[0], &right = sounds[1];
+  PairDelay pair;
+  pair.verdict = VerdictFor(left.sound.state, right.sound.state);
+  if (pair.verdict != Verdict::kAccepted) return pair;
+  int64_t first = 0;
+  const int count =
+      ApplyWindow(estimator.Window(), left.sound.windowStart, left.stretch, scratch, &first);
+  pair.measured = true;
+  pair.lag =
+      estimator.Estimate(scratch, first, count, left.sound.windowStart, right.stretch,
+                         std::isfinite(prior) ? prior : right.sound.onset - left.sound.onset);
+  if (!pair.lag.valid || pair.lag.correlation < minCorrelation)
+    pair.verdict = Verdict::kChannelsDiffer;
+  return pair;
 }
 
 namespace {
@@ -38,10 +65,8 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
   const StereoSamples<Sample> in{interleaved, frames};
   const GateWindow window = MakeGateWindow(sampleRate, options.echoGateMs);
   const double perMs = sampleRate / 1000.0;
-  const int before = StretchBefore(sampleRate, window), after = StretchAfter(window);
-  std::vector<float> stretch[2];
-  Segment segment[2];
-  DirectSound sound[2];
+  std::vector<float> buffer[2];
+  ChannelSound found[2];
   for (int c = 0; c < 2; ++c) {
     const int64_t at =
         static_cast<int64_t>(std::clamp(std::floor(position[c]), -1.0, double(frames)));
@@ -49,28 +74,20 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
     const int64_t to = at + static_cast<int64_t>(std::ceil(searchMs * perMs)) + 1;
     const ChannelLevel level =
         MeasureStretch(in, c, from, to, from - std::llround(9 * perMs), from);
-    stretch[c].resize(size_t(before + after));
-    segment[c] = CopyStretch(in, c, level.peakFrame - before, level.peakFrame + after, level.mean,
-                             stretch[c].data());
-    sound[c] = FindDirectSound(level, segment[c], 0, frames, sampleRate, window, options.limits);
+    buffer[c].resize(size_t(StretchBefore(sampleRate, window) + StretchAfter(window)));
+    found[c] = FindChannelSound(in, c, level, sampleRate, window, options.limits, buffer[c].data());
   }
-  reading.left = sound[0];
-  reading.right = sound[1];
-  reading.verdict = VerdictFor(sound[0].state, sound[1].state);
-  if (reading.verdict != Verdict::kAccepted) return reading;
+  reading.left = found[0].sound;
+  reading.right = found[1].sound;
   LagEstimator estimator(window, options.interpolation);
   std::vector<float> scratch(size_t(Span(window)));
-  const LagResult lag =
-      DirectDelay(estimator, sound[0], segment[0], sound[1], segment[1], scratch.data(), prior);
-  if (!lag.valid || lag.correlation < options.minCorrelation) {
-    reading.verdict = Verdict::kChannelsDiffer;
-    reading.correlation = lag.valid ? lag.correlation : 0.0;
-    return reading;
-  }
+  const PairDelay pair = JudgePair(estimator, found, scratch.data(), prior, options.minCorrelation);
+  reading.verdict = pair.verdict;
+  reading.correlation = pair.Correlation();
+  if (reading.verdict != Verdict::kAccepted) return reading;
   reading.valid = true;
-  reading.frames = lag.lag;
-  reading.ms = lag.lag / perMs;
-  reading.correlation = lag.correlation;
+  reading.frames = pair.lag.lag;
+  reading.ms = pair.lag.lag / perMs;
   return reading;
 }
 

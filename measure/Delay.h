@@ -51,12 +51,36 @@ DelayReading DelayAround(const float* interleaved, int64_t frames, double sample
                          double leftPosition, double rightPosition, const EstimatorOptions& options,
                          double searchMs, double prior = NAN);
 
-// The L->R lag of two direct sounds found by FindDirectSound, both usable, near
-// `prior` (by default the difference of their onsets); `scratch` has room for
-// Span(estimator.Window()) values.
-LagResult DirectDelay(LagEstimator& estimator, const DirectSound& left, const Segment& leftStretch,
-                      const DirectSound& right, const Segment& rightStretch, float* scratch,
-                      double prior = NAN);
+// One channel's direct sound and the DC-free stretch around its peak it was found in.
+struct ChannelSound {
+  DirectSound sound;
+  Segment stretch;
+};
+
+// Copies the stretch of `channel` around the peak that `level` found, frames
+// [peak - StretchBefore, peak + StretchAfter), to `buffer` (room for that many
+// values) and finds the channel's direct sound in it; its gate window must fit
+// within the input. For 16-bit and float samples.
+template <typename Sample>
+ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
+                              const ChannelLevel& level, double sampleRate,
+                              const GateWindow& window, const Limits& limits, float* buffer);
+
+// The verdict on the two channels' direct sounds and, when both are usable, the
+// L->R lag between them.
+struct PairDelay {
+  Verdict verdict = Verdict::kNoClick;
+  bool measured = false;  // both sounds were usable, so `lag` was estimated
+  LagResult lag;
+  double Correlation() const { return lag.valid ? lag.correlation : 0.0; }
+};
+
+// Judges the pair of direct sounds (left first) and estimates their lag near
+// `prior` (by default the difference of their onsets): kChannelsDiffer when no
+// lag is found or the two clicks correlate less than `minCorrelation`. `scratch`
+// has room for Span(estimator.Window()) values.
+PairDelay JudgePair(LagEstimator& estimator, const ChannelSound (&sounds)[2], float* scratch,
+                    double prior, double minCorrelation);
 
 // The better of two guesses of a lag: `last` (the previous click's) when it lies
 // within two frames of `rough` (from the onsets), else `rough`.

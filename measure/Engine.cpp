@@ -72,34 +72,26 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
   if (scan.identical) reading_.warnings |= kIdenticalChannels;
 
   const StereoSamples<int16_t> in{interleaved, frames};
-  const int before = StretchBefore(rate, window_), after = StretchAfter(window_);
-  DirectSound sound[2];
-  Segment stretch[2];
+  ChannelSound found[2];
   ChannelReading* out[2] = {&reading_.left, &reading_.right};
   for (int c = 0; c < 2; ++c) {
-    const ChannelLevel& level = scan.level[c];
-    stretch[c] = CopyStretch(in, c, level.peakFrame - before, level.peakFrame + after, level.mean,
-                             channels_[c].stretch.data());
-    sound[c] =
-        FindDirectSound(level, stretch[c], 0, frames, rate, window_, config_.estimator.limits);
-    if (sound[c].state == ChannelState::kOk) TimeChannel(c, sound[c], stretch[c], *out[c]);
-    Fill(*out[c], sound[c]);
+    found[c] = FindChannelSound(in, c, scan.level[c], rate, window_, config_.estimator.limits,
+                                channels_[c].stretch.data());
+    DirectSound& sound = found[c].sound;
+    if (sound.state == ChannelState::kOk) TimeChannel(c, sound, found[c].stretch, *out[c]);
+    Fill(*out[c], sound);
   }
 
-  reading_.verdict = VerdictFor(sound[0].state, sound[1].state);
+  const double prior = PriorFrom(found[1].sound.onset - found[0].sound.onset, lastDelay_);
+  const PairDelay pair =
+      JudgePair(estimator_, found, scratch_.data(), prior, config_.estimator.minCorrelation);
+  if (pair.measured) lastDelay_ = pair.lag.valid ? pair.lag.lag : NAN;
+  reading_.verdict = pair.verdict;
+  reading_.delayCorrelation = pair.Correlation();
   if (reading_.verdict == Verdict::kAccepted) {
-    const LagResult lag =
-        DirectDelay(estimator_, sound[0], stretch[0], sound[1], stretch[1], scratch_.data(),
-                    PriorFrom(sound[1].onset - sound[0].onset, lastDelay_));
-    lastDelay_ = lag.valid ? lag.lag : NAN;
-    reading_.delayCorrelation = lag.valid ? lag.correlation : 0.0;
-    if (lag.valid && lag.correlation >= config_.estimator.minCorrelation) {
-      reading_.delayValid = true;
-      reading_.delayFrames = lag.lag;
-      reading_.delayMs = lag.lag / rate * 1000.0;
-    } else {
-      reading_.verdict = Verdict::kChannelsDiffer;
-    }
+    reading_.delayValid = true;
+    reading_.delayFrames = pair.lag.lag;
+    reading_.delayMs = pair.lag.lag / rate * 1000.0;
   }
 
   for (int c = 0; c < 2; ++c) {
