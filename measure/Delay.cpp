@@ -51,6 +51,19 @@ PairDelay JudgePair(LagEstimator& estimator, const ChannelSound (&sounds)[2], fl
 
 namespace {
 
+// Where Around looks at a channel: for its direct sound from `lookBack` frames
+// before its position (1 ms) to `ahead` frames after it (searchMs), for its noise
+// in the `noise` frames (9 ms) before that.
+struct Search {
+  int64_t lookBack, noise, ahead;
+};
+
+Search SearchAround(double sampleRate, double searchMs) {
+  const double perMs = sampleRate / 1000.0;
+  return {static_cast<int64_t>(std::ceil(perMs)), std::llround(9 * perMs),
+          static_cast<int64_t>(std::ceil(searchMs * perMs))};
+}
+
 template <typename Sample>
 DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate,
                     const double (&position)[2], const EstimatorOptions& options, double searchMs,
@@ -65,15 +78,14 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
   const StereoSamples<Sample> in{interleaved, frames};
   const GateWindow window = MakeGateWindow(sampleRate, options.echoGateMs);
   const double perMs = sampleRate / 1000.0;
+  const Search search = SearchAround(sampleRate, searchMs);
   std::vector<float> buffer[2];
   ChannelSound found[2];
   for (int c = 0; c < 2; ++c) {
     const int64_t at =
         static_cast<int64_t>(std::clamp(std::floor(position[c]), -1.0, double(frames)));
-    const int64_t from = at - static_cast<int64_t>(std::ceil(perMs));
-    const int64_t to = at + static_cast<int64_t>(std::ceil(searchMs * perMs)) + 1;
-    const ChannelLevel level =
-        MeasureStretch(in, c, from, to, from - std::llround(9 * perMs), from);
+    const int64_t from = at - search.lookBack, to = at + search.ahead + 1;
+    const ChannelLevel level = MeasureStretch(in, c, from, to, from - search.noise, from);
     buffer[c].resize(size_t(StretchBefore(sampleRate, window) + StretchAfter(window)));
     found[c] = FindChannelSound(in, c, level, sampleRate, window, options.limits, buffer[c].data());
   }
@@ -92,6 +104,12 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
 }
 
 }  // namespace
+
+Reach DelayReach(double sampleRate, const GateWindow& window, double searchMs) {
+  const Search search = SearchAround(sampleRate, searchMs);
+  return {search.lookBack + search.noise + StretchBefore(sampleRate, window) + 2,
+          search.ahead + StretchAfter(window) + 2};
+}
 
 DelayReading DelayAround(const int16_t* interleaved, int64_t frames, double sampleRate,
                          double position, const EstimatorOptions& options, double searchMs) {

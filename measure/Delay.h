@@ -51,6 +51,14 @@ DelayReading DelayAround(const float* interleaved, int64_t frames, double sample
                          double leftPosition, double rightPosition, const EstimatorOptions& options,
                          double searchMs, double prior = NAN);
 
+// How far DelayAround reads around a channel's position, in frames: `before` it
+// (the look-back, the noise before that and the stretch before a peak) and
+// `after` it (searchMs and the stretch after a peak), with two frames to spare.
+struct Reach {
+  int64_t before = 0, after = 0;
+};
+Reach DelayReach(double sampleRate, const GateWindow& window, double searchMs);
+
 // One channel's direct sound and the DC-free stretch around its peak it was found in.
 struct ChannelSound {
   DirectSound sound;

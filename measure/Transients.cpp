@@ -300,13 +300,10 @@ bool Usable(const float* left, const float* right, int64_t frames, double sample
 // count from the recording's start.
 DelayReading MeasureTransient(const Channels& in, double sampleRate, const Transient& t,
                               const TransientOptions& o, std::vector<float>& scratch) {
-  const double perMs = sampleRate / 1000.0;
   const GateWindow window = MakeGateWindow(sampleRate, o.estimator.echoGateMs);
-  const int64_t before =
-      int64_t(std::ceil(perMs)) + std::llround(9 * perMs) + StretchBefore(sampleRate, window) + 2;
-  const int64_t after = int64_t(std::ceil(o.peakMs * perMs)) + StretchAfter(window) + 2;
-  const int64_t from = std::max<int64_t>(0, std::min(t.rise[0], t.rise[1]) - before);
-  const int64_t to = std::min(in.frames, std::max(t.rise[0], t.rise[1]) + after);
+  const Reach reach = DelayReach(sampleRate, window, o.peakMs);
+  const int64_t from = std::max<int64_t>(0, std::min(t.rise[0], t.rise[1]) - reach.before);
+  const int64_t to = std::min(in.frames, std::max(t.rise[0], t.rise[1]) + reach.after);
   scratch.resize(size_t(2 * (to - from)));
   for (int64_t f = from; f < to; ++f) {
     scratch[size_t(2 * (f - from))] = in.At(0, f);
