@@ -10,6 +10,11 @@ namespace {
 
 constexpr int kHalfWidth = 8;  // taps either side of the sinc reconstruction
 
+struct Peak {
+  double position = 0;  // in units of the sample spacing
+  double value = 0;     // the interpolated value there
+};
+
 struct Kernel {
   double h, d1, d2;  // value, first and second derivative
 };
@@ -71,17 +76,19 @@ Peak Cosine(double a, double b, double c) {
   return {p, b * std::sqrt(1.0 + slope * slope)};  // b / cos(w p)
 }
 
-}  // namespace
-
-Peak InterpolatePeak(const double* r, int count, int top, Interpolation interpolation) {
+// The peak through the three lags around the largest, `top` (0 < top < count - 1):
+// a parabola for kParabolic, else a cosine (kSinc's Newton steps start from it).
+// It lies within one lag of `top`.
+Peak ThreeLagPeak(const double* r, int count, int top, Interpolation interpolation) {
   if (top <= 0 || top >= count - 1) return {double(top), top >= 0 && top < count ? r[top] : 0};
   const Peak three = interpolation == Interpolation::kParabolic
                          ? Parabolic(r[top - 1], r[top], r[top + 1])
                          : Cosine(r[top - 1], r[top], r[top + 1]);
-  if (interpolation != Interpolation::kSinc) return {top + three.position, three.value};
-  return RefinePeak(r, count, top, {top + three.position, three.value});
+  return {top + three.position, three.value};
 }
 
+// kSinc: Newton steps on the windowed-sinc reconstruction from a guess of the
+// peak (position in sample units).
 Peak RefinePeak(const double* r, int count, int top, Peak guess) {
   // Newton steps on the derivative from the cosine's guess, kept within a sample.
   // The guess is within a few thousandths of a frame, and one step squares that
@@ -99,6 +106,8 @@ Peak RefinePeak(const double* r, int count, int top, Peak guess) {
   }
   return {t, value};
 }
+
+}  // namespace
 
 void ResampleTaps(double fraction, double* taps) {
   const double sinPf = std::sin(M_PI * fraction), cosPf = std::cos(M_PI * fraction);
@@ -118,15 +127,6 @@ LagEstimator::LagEstimator(const GateWindow& window, Interpolation interpolation
       padded_(size_t(Span(window) + 2 * kPad), 0.0f),
       sums_(2 * kLags + 1),
       r_(2 * kLags + 1) {}
-
-namespace {
-
-// The three-lag placement used while the window is still moving.
-Interpolation Cheap(Interpolation interpolation) {
-  return interpolation == Interpolation::kSinc ? Interpolation::kCosine : interpolation;
-}
-
-}  // namespace
 
 LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, double aStart,
                                  const Segment& b, double prior) {
@@ -166,9 +166,9 @@ LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, dou
       prior = double(centre - kLags + top);
       continue;
     }
-    // The window follows the lag found by the cheap cosine; the final peak is
+    // The window follows the lag found through three lags; the final peak is
     // placed once the window stands within kSettle of it (or in the last round).
-    const Peak guess = InterpolatePeak(r_.data(), lags, top, Cheap(interpolation_));
+    const Peak guess = ThreeLagPeak(r_.data(), lags, top, interpolation_);
     const double guessLag = double(centre - kLags) + guess.position;
     const bool settled = std::fabs(guessLag - prior) < kSettle || round == kRounds - 1;
     if (!settled) {

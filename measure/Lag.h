@@ -23,22 +23,10 @@ namespace measure {
 // (some 5.5 us in all, against 4.5 and 3.7 us).
 enum class Interpolation : int { kSinc = 0, kCosine = 1, kParabolic = 2 };
 
-struct Peak {
-  double position = 0;  // in units of the sample spacing
-  double value = 0;     // the interpolated value there
-};
-
-// The peak of the function sampled as `r[0..count)` near its largest sample `top`
-// (0 < top < count - 1). The result lies within one sample of `top`.
-Peak InterpolatePeak(const double* r, int count, int top, Interpolation interpolation);
-
 // Taps of the windowed-sinc interpolator for a point `fraction` (0 <= fraction < 1)
 // past frame f: the value there is the sum of x(f - 15 + j) * taps[j], j = 0..31.
 constexpr int kResampleTaps = 32;
 void ResampleTaps(double fraction, double* taps);
-
-// kSinc's Newton steps from a guess of the peak (position in sample units).
-Peak RefinePeak(const double* r, int count, int top, Peak guess);
 
 struct LagResult {
   bool valid = false;
