@@ -18,7 +18,6 @@ class ClickTemplate {
 
   bool Empty() const { return clicks_ == 0; }
   bool Learning() const { return clicks_ > 0 && clicks_ < learnClicks_; }
-  int Clicks() const { return clicks_; }
   void Clear() { clicks_ = 0; }
 
   // Starts the shape from this click (its stretch holds its whole gate window).

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "measure/DirectSound.h"
 #include "measure/Lag.h"

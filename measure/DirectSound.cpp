@@ -10,6 +10,11 @@ constexpr double kOnsetFraction = 0.3;
 constexpr int kStretchPad = 24;     // frames beyond the window for resampling and lags
 constexpr int kMaxEnvelope = 1024;  // frames of the onset search (1 ms at 768 kHz needs 769)
 
+// Frames from the start of the rise to the peak that the onset search looks back.
+int MaxRiseFrames(double sampleRate) {
+  return std::max(4, static_cast<int>(std::ceil(0.5e-3 * sampleRate)));
+}
+
 }  // namespace
 
 int EnvelopeHalfWidth(double sampleRate) {
@@ -37,12 +42,6 @@ double EnvelopeOnset(const Segment& x, int64_t from, int64_t to, int half) {
            (threshold - envelope[first - 1]) / (envelope[first] - envelope[first - 1]);
   }
   return double(from + first);
-}
-
-namespace {}  // namespace
-
-int MaxRiseFrames(double sampleRate) {
-  return std::max(4, static_cast<int>(std::ceil(0.5e-3 * sampleRate)));
 }
 
 int StretchBefore(double sampleRate, const GateWindow& window) {

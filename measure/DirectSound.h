@@ -63,9 +63,6 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
                             int64_t bufferEnd, double sampleRate, const GateWindow& window,
                             const Limits& limits);
 
-// Frames from the start of the rise to the peak that the onset search looks back.
-int MaxRiseFrames(double sampleRate);
-
 // The click's envelope is the RMS over 2 * half + 1 frames, centred; it rises
 // smoothly where the samples swing from lobe to lobe, so that an onset taken from
 // it does not jump between lobes. Returns the frame, between frames by the

@@ -79,7 +79,6 @@ class Engine {
   // O(n) in the number of buffers of the run.
   RunSummary Summarise() const;
   const Quantity& LeftArrivals() const { return arrivals_[0]; }  // ms
-  const Quantity& RightArrivals() const { return arrivals_[1]; }
   const Quantity& Delays() const { return delays_; }
 
   // Starts a new run: statistics, warnings, trends. Keeps the learnt click, so
@@ -102,7 +101,6 @@ class Engine {
         : shape(window, clicks, envelopeHalf) {}
   };
 
-  void Reject(Verdict verdict);
   void TimeChannel(int c, DirectSound& sound, const Segment& stretch, ChannelReading& out);
   bool LevelChanging(int c, double level);
 

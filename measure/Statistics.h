@@ -38,7 +38,6 @@ class Quantity {
 
   int64_t Count() const { return static_cast<int64_t>(values_.size()); }
   int64_t Dropped() const { return dropped_; }
-  const std::vector<double>& Values() const { return values_; }
 
   // O(n): sorts a copy of the values.
   Summary Summarise(double outlierLimit = kOutlierLimit) const;

@@ -29,9 +29,6 @@ struct GateWindow {
 
   // The weight `t` frames after opening: 0 outside, 1 on the flat top.
   double Weight(double t) const;
-
-  // Frames from the onset to the closing of the window.
-  double AfterOnset() const { return length - lead; }
 };
 
 // The window for `sampleRate`: it closes 0.15 ms before `echoGateMs` after the
