@@ -76,7 +76,7 @@ double ClickTemplate::Onset() const {
   const Segment shape{shape_.data(), first_, count_};
   const int64_t last = first_ + count_ - 1;
   // Between frames: bisection of the continuous envelope around the crossing
-  // that the frames show, against 30 % of its top (by a parabola's vertex).
+  // that the frames show, against the onset share of its top (by a parabola's vertex).
   const double grid = EnvelopeOnset(shape, first_, last, envelopeHalf_);
   double top = 0;
   int64_t at = first_;
@@ -87,7 +87,7 @@ double ClickTemplate::Onset() const {
   const double a = EnvelopeAt(at - 1.0), c = EnvelopeAt(at + 1.0);
   const double curve = a - 2 * top + c;
   if (curve < 0) top -= 0.125 * (a - c) * (a - c) / curve;
-  const double threshold = 0.3 * top;
+  const double threshold = kOnsetFraction * top;
   double lo = std::floor(grid) - 1, hi = std::floor(grid) + 2;
   if (!(EnvelopeAt(lo) < threshold && EnvelopeAt(hi) >= threshold)) return grid;
   for (int i = 0; i < 30; ++i) {

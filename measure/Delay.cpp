@@ -10,6 +10,10 @@ bool UsableSampleRate(double sampleRate) {
   return std::isfinite(sampleRate) && sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate;
 }
 
+bool UsableEchoGate(double echoGateMs) {
+  return echoGateMs > 0.0 && echoGateMs <= 100.0;
+}
+
 double PriorFrom(double rough, double last) {
   return std::isfinite(last) && std::fabs(last - rough) < 2.0 ? last : rough;
 }
@@ -71,8 +75,7 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
   DelayReading reading;
   if (interleaved == nullptr || frames <= 0 || !UsableSampleRate(sampleRate) ||
       !std::isfinite(position[0]) || !std::isfinite(position[1]) ||
-      !(searchMs >= 0.0 && searchMs <= 1000.0) ||
-      !(options.echoGateMs > 0.0 && options.echoGateMs <= 100.0)) {
+      !(searchMs >= 0.0 && searchMs <= 1000.0) || !UsableEchoGate(options.echoGateMs)) {
     return reading;
   }
   const StereoSamples<Sample> in{interleaved, frames};

@@ -96,5 +96,7 @@ double PriorFrom(double rough, double last);
 // Sample rates the engine accepts, frames per second.
 constexpr double kMinSampleRate = 4000.0, kMaxSampleRate = 768000.0;
 bool UsableSampleRate(double sampleRate);
+// Echo gates the estimator accepts: above 0 and at most 100 ms.
+bool UsableEchoGate(double echoGateMs);
 
 }  // namespace measure

@@ -5,8 +5,6 @@ namespace measure {
 
 namespace {
 
-// The onset is where the click's envelope reaches this share of its peak.
-constexpr double kOnsetFraction = 0.3;
 constexpr int kStretchPad = 24;     // frames beyond the window for resampling and lags
 constexpr int kMaxEnvelope = 1024;  // frames of the onset search (1 ms at 768 kHz needs 769)
 

@@ -13,6 +13,10 @@
 
 namespace measure {
 
+// The RMS of 16-bit quantisation noise, as a fraction of full scale: the floor
+// of any estimate of the noise.
+inline const double kQuantisationNoise = 1.0 / (32768.0 * std::sqrt(12.0));
+
 // Limits that decide whether a channel's click can be used.
 struct Limits {
   double minSnrDb = 20.0;     // a click less far above the noise is too weak
@@ -63,11 +67,14 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
                             int64_t bufferEnd, double sampleRate, const GateWindow& window,
                             const Limits& limits);
 
+// The onset of a click is where its envelope first reaches this share of its peak.
+constexpr double kOnsetFraction = 0.3;
+
 // The click's envelope is the RMS over 2 * half + 1 frames, centred; it rises
 // smoothly where the samples swing from lobe to lobe, so that an onset taken from
 // it does not jump between lobes. Returns the frame, between frames by the
-// straight line, where the envelope first reaches 30 % of its largest value
-// within frames [from, to].
+// straight line, where the envelope first reaches kOnsetFraction of its largest
+// value within frames [from, to].
 int EnvelopeHalfWidth(double sampleRate);  // 0.1 ms
 double EnvelopeOnset(const Segment& x, int64_t from, int64_t to, int half);
 
@@ -114,9 +121,9 @@ ChannelLevel MeasureStretch(const StereoSamples<Sample>& in, int channel, int64_
     const double d = in.At(f, channel) - level.mean;
     power += d * d;
   }
-  const double floor = 1.0 / (32768.0 * std::sqrt(12.0));
-  level.noise = noiseEnd > noiseBegin ? std::sqrt(power / double(noiseEnd - noiseBegin)) : floor;
-  level.noise = std::max(level.noise, floor);
+  level.noise =
+      noiseEnd > noiseBegin ? std::sqrt(power / double(noiseEnd - noiseBegin)) : kQuantisationNoise;
+  level.noise = std::max(level.noise, kQuantisationNoise);
   level.peakFrame = begin;
   for (int64_t f = begin; f < end; ++f) {
     const double d = std::fabs(in.At(f, channel) - level.mean);

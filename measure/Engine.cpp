@@ -31,7 +31,7 @@ double RateOf(const EngineConfig& c) {
 }
 
 EngineConfig Sanitised(EngineConfig c) {
-  if (!(c.estimator.echoGateMs > 0.0 && c.estimator.echoGateMs <= 100.0))
+  if (!UsableEchoGate(c.estimator.echoGateMs))
     c.estimator.echoGateMs = EstimatorOptions().echoGateMs;
   c.templateClicks = std::clamp(c.templateClicks, 1, 1000);
   if (!(c.levelChangeDb > 0.0)) c.levelChangeDb = EngineConfig().levelChangeDb;

@@ -163,8 +163,7 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
     level.peak = (high ? double(max) - mean : mean - double(min)) / 32768.0;
     level.clipped = target >= 32767 || target <= -32767;
     std::nth_element(variances, variances + measured / 2, variances + measured);
-    const double floor = 1.0 / (32768.0 * std::sqrt(12.0));
-    level.noise = std::max(floor, std::sqrt(variances[measured / 2]) / 32768.0);
+    level.noise = std::max(kQuantisationNoise, std::sqrt(variances[measured / 2]) / 32768.0);
     for (int k = 0; k < blocks; ++k) {
       if ((high ? b[k].max[c] : b[k].min[c]) != target) continue;
       for (int64_t i = b[k].begin; i < b[k].end; ++i) {

@@ -28,8 +28,6 @@ constexpr double kEchoShare = 0.5;  // within the hold-off: the share of the las
 // channel's rise from kRoughLeadMs before it to peakMs + kRoughTailMs after it.
 constexpr double kRoughReachMs = 1.0;
 constexpr double kRoughLeadMs = 0.25, kRoughTailMs = 0.5;
-// The 16-bit quantisation noise: the floor of any noise estimate.
-const double kNoiseFloor = 1.0 / (32768.0 * std::sqrt(12.0));
 
 float Clean(float v) {
   return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
@@ -90,7 +88,7 @@ Survey SurveyRecording(const Channels& in, double sampleRate) {
 // The noise and DC offset of each channel near a block.
 struct LocalLevel {
   double mean[2] = {0, 0};
-  double noise[2] = {kNoiseFloor, kNoiseFloor};
+  double noise[2] = {kQuantisationNoise, kQuantisationNoise};
 };
 
 class LevelTracker {
@@ -124,7 +122,7 @@ class LevelTracker {
       level_.mean[c] = Median(from, to, [&](int64_t k) { return blocks[size_t(k)].mean; });
       const double variance =
           Median(from, to, [&](int64_t k) { return blocks[size_t(k)].variance; });
-      level_.noise[c] = std::max(kNoiseFloor, std::sqrt(variance));
+      level_.noise[c] = std::max(kQuantisationNoise, std::sqrt(variance));
     }
   }
 
@@ -154,7 +152,7 @@ TransientOptions Sanitised(TransientOptions o) {
   if (!within(o.holdOffMs, 0.0, 10000.0)) o.holdOffMs = d.holdOffMs;
   if (!within(o.searchMs, 0.0, 1000.0)) o.searchMs = d.searchMs;
   if (!within(o.peakMs, 0.0, 1000.0)) o.peakMs = d.peakMs;
-  if (!within(o.estimator.echoGateMs, 1e-3, 100.0)) o.estimator.echoGateMs = 1.0;
+  if (!within(o.estimator.echoGateMs, 1e-3, 100.0)) o.estimator.echoGateMs = d.estimator.echoGateMs;
   if (!(o.outlierLimit > 0.0)) o.outlierLimit = kOutlierLimit;
   return o;
 }
