@@ -100,7 +100,7 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
     trend_[c].Add(bufferTime, out[c]->arrivalFrames, double(frames));
     if (LevelChanging(c, out[c]->peak)) reading_.warnings |= kLevelChanging;
   }
-  const ClockTrend& trend = trend_[0].Count() >= trend_[1].Count() ? trend_[0] : trend_[1];
+  const ClockTrend& trend = LongerTrend();
   if (trend.Count() >= kMinTrend && std::fabs(trend.Ppm()) > config_.driftLimitPpm &&
       std::fabs(trend.Ppm()) > kDriftSignificance * trend.PpmUncertainty()) {
     reading_.warnings |= kClockDrift;
@@ -155,13 +155,15 @@ void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, Chan
 
 bool Engine::LevelChanging(int c, double level) {
   Channel& ch = channels_[c];
-  std::rotate(ch.levels.begin(), ch.levels.end() - 1, ch.levels.end());
-  ch.levels[0] = level;
-  ch.levelCount = std::min(ch.levelCount + 1, kLevels);
-  if (ch.levelCount < kMinLevels) return false;
-  const auto [low, high] =
-      std::minmax_element(ch.levels.begin(), ch.levels.begin() + ch.levelCount);
+  ch.levels[ch.levelsSeen % kLevels] = level;  // over the oldest once all are filled
+  const int64_t count = std::min<int64_t>(++ch.levelsSeen, kLevels);
+  if (count < kMinLevels) return false;
+  const auto [low, high] = std::minmax_element(ch.levels.begin(), ch.levels.begin() + count);
   return *high > *low * levelRatio_;
+}
+
+const ClockTrend& Engine::LongerTrend() const {
+  return trend_[0].Count() >= trend_[1].Count() ? trend_[0] : trend_[1];
 }
 
 RunSummary Engine::Summarise() const {
@@ -173,7 +175,7 @@ RunSummary Engine::Summarise() const {
   s.right = arrivals_[1].Summarise(config_.outlierLimit);
   s.delay = delays_.Summarise(config_.outlierLimit);
   s.warnings = warnings_;
-  const ClockTrend& trend = trend_[0].Count() >= trend_[1].Count() ? trend_[0] : trend_[1];
+  const ClockTrend& trend = LongerTrend();
   s.driftValid = trend.Valid();
   s.driftPpm = trend.Ppm();
   s.driftUncertaintyPpm = trend.PpmUncertainty();
@@ -184,7 +186,7 @@ void Engine::Reset() {
   for (int c = 0; c < 2; ++c) {
     arrivals_[c].Clear();
     trend_[c].Clear();
-    channels_[c].levelCount = 0;
+    channels_[c].levelsSeen = 0;
     channels_[c].unlikeInARow = 0;
     channels_[c].lastLag = NAN;
   }

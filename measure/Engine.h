@@ -93,8 +93,8 @@ class Engine {
   struct Channel {
     ClickTemplate shape;
     std::vector<float> stretch;
-    std::array<double, kLevels> levels{};
-    int levelCount = 0;
+    std::array<double, kLevels> levels{};  // of the last kLevels clicks, in a ring
+    int64_t levelsSeen = 0;
     int unlikeInARow = 0;
     double lastLag = NAN;  // of the last click matched, a guess for the next
     Channel(const GateWindow& window, int clicks, int envelopeHalf)
@@ -103,6 +103,8 @@ class Engine {
 
   void TimeChannel(int c, DirectSound& sound, const Segment& stretch, ChannelReading& out);
   bool LevelChanging(int c, double level);
+  // The drift is judged on the channel that has timed more clicks.
+  const ClockTrend& LongerTrend() const;
 
   EngineConfig config_;
   bool usable_ = false;
