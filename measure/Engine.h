@@ -76,7 +76,7 @@ class Engine {
   const ClickReading& Analyse(const int16_t* interleaved, int64_t frames);
   const ClickReading& Last() const { return reading_; }
 
-  // O(n) in the number of buffers of the run.
+  // O(n log n) in the number of buffers of the run.
   RunSummary Summarise() const;
   const Quantity& LeftArrivals() const { return arrivals_[0]; }  // ms
   const Quantity& Delays() const { return delays_; }

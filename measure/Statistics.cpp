@@ -13,6 +13,15 @@ double MedianOfSorted(const std::vector<double>& v) {
   return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
+// The same median of values in any order, in O(n); reorders them.
+double MedianOf(std::vector<double>& v) {
+  const size_t n = v.size();
+  const auto middle = v.begin() + std::ptrdiff_t(n / 2);
+  std::nth_element(v.begin(), middle, v.end());
+  if (n % 2) return *middle;
+  return 0.5 * (*std::max_element(v.begin(), middle) + *middle);
+}
+
 }  // namespace
 
 void Quantity::Add(double value) {
@@ -41,8 +50,7 @@ Summary Quantity::Summarise(double outlierLimit) const {
   s.median = MedianOfSorted(sorted);
   std::vector<double> deviations(sorted.size());
   for (size_t i = 0; i < sorted.size(); ++i) deviations[i] = std::fabs(sorted[i] - s.median);
-  std::sort(deviations.begin(), deviations.end());
-  s.mad = MedianOfSorted(deviations);
+  s.mad = MedianOf(deviations);
   const double limit =
       std::isfinite(outlierLimit) && outlierLimit > 0 ? outlierLimit : kOutlierLimit;
   const double reach = limit * 1.4826 * s.mad;

@@ -39,7 +39,7 @@ class Quantity {
   int64_t Count() const { return static_cast<int64_t>(values_.size()); }
   int64_t Dropped() const { return dropped_; }
 
-  // O(n): sorts a copy of the values.
+  // O(n log n): sorts a copy of the values.
   Summary Summarise(double outlierLimit = kOutlierLimit) const;
 
  private:
