@@ -297,7 +297,7 @@ void TAnalysisWindow::showEvent(QShowEvent* event) {
 
 // ---- Showing it -----------------------------------------------------------------------
 
-analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& summary) const {
+analysis::ResultData TAnalysisWindow::CurrentResult() const {
   analysis::ResultData data;
   if (recording_) {
     const measure::RecordingAnalysis& found = recording_->analysis;
@@ -307,6 +307,7 @@ analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& s
     data.rejected = found.rejected;
     return data;
   }
+  const measure::RunSummary& summary = live_.Summary();
   data.left = summary.left;
   data.right = summary.right;
   data.delay = summary.delay;
@@ -317,8 +318,7 @@ analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& s
 
 analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const {
   analysis::PointTime time;
-  const analysis::ResultData data =
-      CurrentResult(recording_ ? measure::RunSummary() : live_.Summary());
+  const analysis::ResultData data = CurrentResult();
   const measure::Summary& s = kind == measure::PointKind::kLeftArrival    ? data.left
                               : kind == measure::PointKind::kRightArrival ? data.right
                                                                           : data.delay;
@@ -335,9 +335,8 @@ analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const 
 
 void TAnalysisWindow::RefreshNow() {
   refresh_.stop();
-  const measure::RunSummary summary = recording_ ? measure::RunSummary() : live_.Summary();
-  Result->Show(CurrentResult(summary));
-  ShowAdvice(summary);
+  Result->Show(CurrentResult());
+  ShowAdvice();
   ShowZoom();
   const analysis::LevelTracker& levels = live_.Levels();
   Meters->Show(levels.Channel(0), levels.Channel(1));
@@ -346,7 +345,7 @@ void TAnalysisWindow::RefreshNow() {
   ShowProjectorReading();
 }
 
-void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
+void TAnalysisWindow::ShowAdvice() {
   if (recording_) {
     const measure::DelayReading& r = recording_->analysis.transients[click_].delay;
     analysis::SetText(Verdict,
@@ -363,7 +362,8 @@ void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
     analysis::SetText(
         Verdict, analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
   }
-  analysis::SetText(Warnings, analysis::AnalysisTexts::Warnings(summary.warnings).join('\n'));
+  analysis::SetText(Warnings,
+                    analysis::AnalysisTexts::Warnings(live_.Summary().warnings).join('\n'));
 }
 
 void TAnalysisWindow::ShowZoom() {

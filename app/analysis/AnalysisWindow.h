@@ -139,12 +139,12 @@ class TAnalysisWindow : public QWidget {
   QWidget* BuildTopBar();
   QWidget* BuildMeasurementTab();
   void ScheduleRefresh();
-  void ShowAdvice(const measure::RunSummary& summary);
+  void ShowAdvice();
   void ShowZoom();
   void ShowRecordingStatus();
   void ShowProjectorReading();
   void ShowBenchNotice();
-  analysis::ResultData CurrentResult(const measure::RunSummary& summary) const;
+  analysis::ResultData CurrentResult() const;
   analysis::PointTime CurrentTime(measure::PointKind kind) const;
   // The file to write (empty when cancelled), from the dialog with the last folder.
   QString ChooseSaveFile(const QString& caption, const QString& name, const QString& filter);
