@@ -13,7 +13,6 @@
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/Csv.h"
 #include "app/analysis/FileChoice.h"
-#include "app/analysis/Redraw.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"

@@ -21,7 +21,6 @@
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/ProjectorView.h"
-#include "app/analysis/Redraw.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
@@ -348,22 +347,19 @@ void TAnalysisWindow::RefreshNow() {
 void TAnalysisWindow::ShowAdvice() {
   if (recording_) {
     const measure::DelayReading& r = recording_->analysis.transients[click_].delay;
-    analysis::SetText(Verdict,
-                      analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
-    analysis::SetText(Warnings,
-                      analysis::AnalysisTexts::Warnings(recording_->analysis.warnings).join('\n'));
+    Verdict->setText(analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
+    Warnings->setText(analysis::AnalysisTexts::Warnings(recording_->analysis.warnings).join('\n'));
     return;
   }
   if (!live_.HasBuffer()) {
-    analysis::SetText(Verdict, running_ ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
-                                        : tr("Drücken Sie im Messfenster auf Start."));
+    Verdict->setText(running_ ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
+                              : tr("Drücken Sie im Messfenster auf Start."));
   } else {
     const measure::ClickReading& last = live_.Last();
-    analysis::SetText(
-        Verdict, analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
+    Verdict->setText(
+        analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
   }
-  analysis::SetText(Warnings,
-                    analysis::AnalysisTexts::Warnings(live_.Summary().warnings).join('\n'));
+  Warnings->setText(analysis::AnalysisTexts::Warnings(live_.Summary().warnings).join('\n'));
 }
 
 void TAnalysisWindow::ShowZoom() {
@@ -374,15 +370,15 @@ void TAnalysisWindow::ShowZoom() {
   if (file) {
     const auto& clicks = recording_->analysis.transients;
     const double seconds = clicks[click_].transient.seconds;
-    analysis::SetText(ZoomCaption, tr("%1: Klick %2 von %3 bei %4 s")
-                                       .arg(recording_->file)
-                                       .arg(click_ + 1)
-                                       .arg(clicks.size())
-                                       .arg(analysis::ShowNumber(seconds, 3)));
+    ZoomCaption->setText(tr("%1: Klick %2 von %3 bei %4 s")
+                             .arg(recording_->file)
+                             .arg(click_ + 1)
+                             .arg(clicks.size())
+                             .arg(analysis::ShowNumber(seconds, 3)));
     PreviousClick->setEnabled(click_ > 0);
     NextClick->setEnabled(click_ + 1 < static_cast<int>(clicks.size()));
   } else {
-    analysis::SetText(ZoomCaption, tr("Letzter Puffer, Zeit nach dem Klick"));
+    ZoomCaption->setText(tr("Letzter Puffer, Zeit nach dem Klick"));
     if (traceStale_) trace_ = live_.LastTrace();
     traceStale_ = false;
   }

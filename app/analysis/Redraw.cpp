@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/analysis/Redraw.h"
 
-#include <QLabel>
-
 #include "platform/PaintBox.h"
 
 namespace analysis {
@@ -17,10 +15,6 @@ void Redraw(TPaintBox& box) {
   canvas.Rectangle(0, 0, box.width(), box.height());
   canvas.Pen.Color = clBlack;
   if (box.OnPaint) box.OnPaint(&box);
-}
-
-void SetText(QLabel* label, const QString& text) {
-  if (label->text() != text) label->setText(text);
 }
 
 }  // namespace analysis

@@ -4,8 +4,6 @@
 // GUI thread.
 #pragma once
 
-class QLabel;
-class QString;
 class TPaintBox;
 
 namespace analysis {
@@ -14,9 +12,5 @@ namespace analysis {
 // colour, its font set, its OnPaint run), but leaves showing it to the window's
 // next paint, so that all a refresh changes reaches the screen in one paint.
 void Redraw(TPaintBox& box);
-
-// Sets the label's text only when it differs, so that an unchanged text costs
-// no layout and no paint.
-void SetText(QLabel* label, const QString& text);
 
 }  // namespace analysis
