@@ -25,6 +25,11 @@ QString NameOf(const QString& path) {
   return QFileInfo(path).fileName();
 }
 
+// The length of `frames` frames at `sampleRate`, in seconds.
+double Seconds(int64_t frames, double sampleRate) {
+  return double(frames) / std::max(sampleRate, 1.0);
+}
+
 }  // namespace
 
 // ---- A recording from a file ----------------------------------------------------------
@@ -127,7 +132,7 @@ void TAnalysisWindow::ToggleRawRecording() {
 bool TAnalysisWindow::StartRawRecording(const QString& path) {
   if (rawRecording_) return false;
   writer_ = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
-  if (!writer_->Open(path.toStdString(), sampleRate_, 2)) {
+  if (!writer_->Open(path.toStdString(), static_cast<int>(live_.SampleRate()), 2)) {
     RecordStatus->setText(tr("Die Rohaufnahme kann nicht angelegt werden (%1).")
                               .arg(QString::fromStdString(writer_->Status().error)));
     return false;
@@ -152,7 +157,7 @@ void TAnalysisWindow::StopRawRecording() {
     RecordStatus->setText(
         tr("Rohaufnahme gespeichert: %1, %2 s.")
             .arg(NameOf(rawPath_))
-            .arg(analysis::ShowNumber(double(status.framesWritten) / std::max(sampleRate_, 1), 1)));
+            .arg(analysis::ShowNumber(Seconds(status.framesWritten, live_.SampleRate()), 1)));
   }
 }
 
@@ -165,7 +170,7 @@ void TAnalysisWindow::ShowRecordingStatus() {
   } else {
     RecordStatus->setText(
         tr("Rohaufnahme läuft: %1 s in %2.")
-            .arg(analysis::ShowNumber(double(status.framesFed) / std::max(sampleRate_, 1), 1))
+            .arg(analysis::ShowNumber(Seconds(status.framesFed, live_.SampleRate()), 1))
             .arg(NameOf(rawPath_)));
   }
 }

@@ -254,7 +254,6 @@ void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open
 void TAnalysisWindow::RunStarted(int sampleRate, int device) {
   if (rawRecording_) StopRawRecording();  // a recording belongs to one run
   running_ = true;
-  sampleRate_ = sampleRate;
   live_.Start(sampleRate, device);
   traceStale_ = true;
   // A new run is what the window shows, whatever it showed before.

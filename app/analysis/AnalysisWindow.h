@@ -176,7 +176,6 @@ class TAnalysisWindow : public QWidget {
   std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, or the last
   bool rawRecording_ = false;
   QString rawPath_;
-  int sampleRate_ = 44100;
 
   std::unique_ptr<analysis::FileDialogs> dialogs_;
   std::function<QImage()> measurementPicture_;
