@@ -115,7 +115,7 @@ void TAnalysisWindow::ShowLive() {
 // ---- The raw recording ----------------------------------------------------------------
 
 void TAnalysisWindow::ToggleRawRecording() {
-  if (rawRecording_) {
+  if (writer_) {
     StopRawRecording();
     return;
   }
@@ -130,14 +130,14 @@ void TAnalysisWindow::ToggleRawRecording() {
 }
 
 bool TAnalysisWindow::StartRawRecording(const QString& path) {
-  if (rawRecording_) return false;
-  writer_ = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
-  if (!writer_->Open(path.toStdString(), static_cast<int>(live_.SampleRate()), 2)) {
+  if (writer_) return false;
+  auto writer = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
+  if (!writer->Open(path.toStdString(), static_cast<int>(live_.SampleRate()), 2)) {
     RecordStatus->setText(tr("Die Rohaufnahme kann nicht angelegt werden (%1).")
-                              .arg(QString::fromStdString(writer_->Status().error)));
+                              .arg(QString::fromStdString(writer->Status().error)));
     return false;
   }
-  rawRecording_ = true;
+  writer_ = std::move(writer);
   rawPath_ = path;
   RecordButton->setText(tr("Rohaufnahme &beenden"));
   ShowRecordingStatus();
@@ -145,11 +145,11 @@ bool TAnalysisWindow::StartRawRecording(const QString& path) {
 }
 
 void TAnalysisWindow::StopRawRecording() {
-  if (!rawRecording_) return;
+  if (!writer_) return;
   writer_->Stop();
-  rawRecording_ = false;
-  RecordButton->setText(tr("Roh&aufnahme speichern…"));
   const soundfile::WriterStatus status = writer_->Status();
+  writer_.reset();
+  RecordButton->setText(tr("Roh&aufnahme speichern…"));
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme %1 ist unvollständig (%2).")
                               .arg(NameOf(rawPath_), QString::fromStdString(status.error)));
@@ -162,7 +162,7 @@ void TAnalysisWindow::StopRawRecording() {
 }
 
 void TAnalysisWindow::ShowRecordingStatus() {
-  if (!rawRecording_) return;
+  if (!writer_) return;
   const soundfile::WriterStatus status = writer_->Status();
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme ist abgebrochen (%1). Die Messung läuft weiter.")

@@ -252,7 +252,7 @@ void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open
 // ---- The live run ---------------------------------------------------------------------
 
 void TAnalysisWindow::RunStarted(int sampleRate, int device) {
-  if (rawRecording_) StopRawRecording();  // a recording belongs to one run
+  StopRawRecording();  // a recording belongs to one run
   running_ = true;
   live_.Start(sampleRate, device);
   traceStale_ = true;
@@ -266,7 +266,7 @@ void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
   const int64_t frames = buffer != nullptr ? std::max(bytes, 0) / kBytesPerFrame : 0;
   const auto* samples = static_cast<const int16_t*>(buffer);
   live_.Feed(samples, frames);
-  if (rawRecording_) writer_->Write(samples, static_cast<size_t>(frames));
+  if (writer_) writer_->Write(samples, static_cast<size_t>(frames));
   traceStale_ = true;
   ScheduleRefresh();
 }
@@ -274,7 +274,7 @@ void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
 void TAnalysisWindow::RunStopped() {
   if (!running_) return;
   running_ = false;
-  if (rawRecording_) StopRawRecording();
+  StopRawRecording();
   live_.ClearLevels();
   ScheduleRefresh();
 }

@@ -85,6 +85,7 @@ class TAnalysisWindow : public QWidget {
   // Starts the raw recording into a file asked for, or ends it.
   void ToggleRawRecording();
   bool StartRawRecording(const QString& path);
+  // Ends the raw recording running, if any, and says what it wrote.
   void StopRawRecording();
   // Exports; each asks for a file name and says beside the export button what
   // it wrote or why it could not.
@@ -173,8 +174,7 @@ class TAnalysisWindow : public QWidget {
   std::thread loader_;
 
   soundfile::WriterLimits writerLimits_;
-  std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, or the last
-  bool rawRecording_ = false;
+  std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, if any
   QString rawPath_;
 
   std::unique_ptr<analysis::FileDialogs> dialogs_;
