@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/Version.h"
+#include "app/WindowFont.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
@@ -76,13 +77,7 @@ TAnalysisWindow::~TAnalysisWindow() {
 }
 
 void TAnalysisWindow::BuildControls() {
-  // The measurement window's face and size.
-  QFont face;
-  face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                    QStringLiteral("Sans Serif")});
-  face.setPixelSize(11);
-  face.setStyleHint(QFont::SansSerif);
-  setFont(face);
+  setFont(WindowFont());  // the measurement window's face and size
 
   auto* layout = new QVBoxLayout(this);
   // The window is placed and sized by the program; a size limit taken from the
