@@ -243,31 +243,27 @@ void TAnalysisWindow::ExportTraceCsv() {
   ReportExport(ok, path, error);
 }
 
-void TAnalysisWindow::ExportZoomPng() {
-  const QString path =
-      ChooseSaveFile(tr("Zoom als PNG speichern"), QStringLiteral("zoom.png"), tr("PNG (*.png)"));
+void TAnalysisWindow::ExportPng(const QString& caption, const QString& name,
+                                const std::function<QImage()>& picture) {
+  const QString path = ChooseSaveFile(caption, name, tr("PNG (*.png)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool ok = WritePicture(path, Zoom->Picture(), &error);
+  const bool ok = WritePicture(path, picture(), &error);
   ReportExport(ok, path, error);
+}
+
+void TAnalysisWindow::ExportZoomPng() {
+  ExportPng(tr("Zoom als PNG speichern"), QStringLiteral("zoom.png"),
+            [this] { return Zoom->Picture(); });
 }
 
 void TAnalysisWindow::ExportSeriesPng() {
-  const QString path =
-      ChooseSaveFile(tr("Reihe als PNG speichern"), QStringLiteral("reihe.png"), tr("PNG (*.png)"));
-  if (path.isEmpty()) return;
-  QString error;
   // The plot keeps its picture whether or not its tab is shown.
-  const bool ok = WritePicture(path, Series->Plot->Picture(), &error);
-  ReportExport(ok, path, error);
+  ExportPng(tr("Reihe als PNG speichern"), QStringLiteral("reihe.png"),
+            [this] { return Series->Plot->Picture(); });
 }
 
 void TAnalysisWindow::ExportMeasurementPng() {
-  const QString path = ChooseSaveFile(tr("Messfenster als PNG speichern"),
-                                      QStringLiteral("messfenster.png"), tr("PNG (*.png)"));
-  if (path.isEmpty()) return;
-  QString error;
-  const bool ok =
-      WritePicture(path, measurementPicture_ ? measurementPicture_() : QImage(), &error);
-  ReportExport(ok, path, error);
+  ExportPng(tr("Messfenster als PNG speichern"), QStringLiteral("messfenster.png"),
+            [this] { return measurementPicture_ ? measurementPicture_() : QImage(); });
 }

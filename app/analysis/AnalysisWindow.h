@@ -152,6 +152,10 @@ class TAnalysisWindow : public QWidget {
   void ReportExport(bool ok, const QString& path, const QString& error);
   bool WriteText(const QString& path, const std::string& text, QString* error);
   bool WritePicture(const QString& path, const QImage& picture, QString* error);
+  // Asks for a PNG file (`caption`, suggesting `name`), then takes the picture
+  // and writes it, and says beside the export button how it went.
+  void ExportPng(const QString& caption, const QString& name,
+                 const std::function<QImage()>& picture);
 
   analysis::LiveRun live_;
   bool running_ = false;
