@@ -229,8 +229,8 @@ void TAnalysisWindow::ExportSeriesCsv() {
 }
 
 void TAnalysisWindow::ExportTraceCsv() {
-  if (!recording_ && traceStale_) ShowZoom();
-  if (trace_.Frames() == 0) {
+  const analysis::ClickTrace& trace = CurrentTrace();
+  if (trace.Frames() == 0) {
     FileStatus->setText(tr("Es ist noch kein Puffer aufgenommen; es gibt nichts zu exportieren."));
     return;
   }
@@ -239,7 +239,7 @@ void TAnalysisWindow::ExportTraceCsv() {
       recording_ ? QStringLiteral("klick.csv") : QStringLiteral("puffer.csv"), tr("CSV (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool ok = WriteText(path, analysis::TraceCsv(trace_), &error);
+  const bool ok = WriteText(path, analysis::TraceCsv(trace), &error);
   ReportExport(ok, path, error);
 }
 

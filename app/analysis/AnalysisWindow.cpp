@@ -373,10 +373,17 @@ void TAnalysisWindow::ShowZoom() {
     NextClick->setEnabled(click_ + 1 < static_cast<int>(clicks.size()));
   } else {
     ZoomCaption->setText(tr("Letzter Puffer, Zeit nach dem Klick"));
-    if (traceStale_) trace_ = live_.LastTrace();
+  }
+  zoomPicture_.Show(*Zoom, CurrentTrace(), !recording_);
+}
+
+const analysis::ClickTrace& TAnalysisWindow::CurrentTrace() {
+  // A recording's trace is taken when its click is chosen (StepClick).
+  if (!recording_ && traceStale_) {
+    trace_ = live_.LastTrace();
     traceStale_ = false;
   }
-  zoomPicture_.Show(*Zoom, trace_, !recording_);
+  return trace_;
 }
 
 void TAnalysisWindow::ShowProjectorReading() {

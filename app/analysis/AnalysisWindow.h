@@ -142,6 +142,9 @@ class TAnalysisWindow : public QWidget {
   void ScheduleRefresh();
   void ShowAdvice();
   void ShowZoom();
+  // The trace the zoom shows, taken anew from the live run when a buffer came
+  // since it was last taken.
+  const analysis::ClickTrace& CurrentTrace();
   void ShowRecordingStatus();
   void ShowProjectorReading();
   void ShowBenchNotice();
