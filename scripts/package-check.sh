@@ -49,7 +49,8 @@ required_paths=(
   usr/share/doc/zerdak/copyright
   usr/share/doc/zerdak/changelog.Debian.gz
 )
-for size in 16 22 24 32 48 64 128 256; do
+source scripts/icon-sizes.sh
+for size in "${icon_sizes[@]}"; do
   required_paths+=("usr/share/icons/hicolor/${size}x${size}/apps/zerdak.png")
 done
 
