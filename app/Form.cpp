@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/Main.h"
+#include "app/WindowFont.h"
 
 namespace {
 
@@ -141,14 +142,7 @@ void TForm1::BuildControls() {
   setWindowTitle(tr("Zerdak"));
   setWindowIcon(QIcon(LoadPicture(QStringLiteral(":/zerdak/zerdak.xpm"))));
 
-  // "MS Sans Serif" at 11 pixels, laid out for 96 pixels per inch; where the
-  // face is missing, the system's sans-serif face stands in.
-  QFont windowFont;
-  windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                          QStringLiteral("Sans Serif")});
-  windowFont.setPixelSize(11);
-  windowFont.setStyleHint(QFont::SansSerif);
-  setFont(windowFont);
+  setFont(WindowFont());
 
   QPalette background = palette();
   background.setColor(QPalette::Window, Qt::white);

@@ -49,7 +49,8 @@ required_paths=(
   usr/share/doc/zerdak/copyright
   usr/share/doc/zerdak/changelog.Debian.gz
 )
-for size in 16 22 24 32 48 64 128 256; do
+source scripts/icon-sizes.sh
+for size in "${icon_sizes[@]}"; do
   required_paths+=("usr/share/icons/hicolor/${size}x${size}/apps/zerdak.png")
 done
 
@@ -111,25 +112,27 @@ manual_page_renders_cleanly() {
   [ -z "$warnings" ]
 }
 
+# The program as started where there is no display.
+without_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+
 program_prints_the_package_version() {
   local version output
   version=$(dpkg-deb -f "$deb" Version)
   version=${version%-*}
-  output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$unpacked/usr/bin/zerdak" --version)
+  output=$("${without_display[@]}" "$unpacked/usr/bin/zerdak" --version)
   echo "printed: $output"
   [ "$output" = "zerdak $version" ]
 }
 
 # No display: the window runs offscreen on the bench and writes its picture.
 window_runs_offscreen() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ZERDAK_AUDIO=bench \
-    ZERDAK_SNAPSHOT="$unpacked/window.png" timeout 60 "$unpacked/usr/bin/zerdak" &&
+  "${without_display[@]}" ZERDAK_AUDIO=bench ZERDAK_SNAPSHOT="$unpacked/window.png" \
+    timeout 60 "$unpacked/usr/bin/zerdak" &&
     file "$unpacked/window.png" | grep -q 'PNG image data'
 }
 
 program_measures_on_the_bench() {
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ZERDAK_AUDIO=bench \
-    timeout 120 "$unpacked/usr/bin/zerdak" measure --clicks 3
+  "${without_display[@]}" ZERDAK_AUDIO=bench timeout 120 "$unpacked/usr/bin/zerdak" measure --clicks 3
 }
 
 check "package holds the required paths" contents_hold_required_paths

@@ -6,9 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-bash scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target zerdak_install_files -j"$(nproc)" >/dev/null
+bash scripts/build.sh release zerdak_install_files
 
 # CPack works in a folder of its own, emptied first so that it holds exactly
 # this package.

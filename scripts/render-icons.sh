@@ -12,9 +12,10 @@ if ! command -v rsvg-convert >/dev/null 2>&1; then
   exit 1
 fi
 
+source scripts/icon-sizes.sh
 icons=resources/icons/hicolor
 svg=$icons/scalable/apps/zerdak.svg
-for size in 16 22 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
   mkdir -p "$icons/${size}x${size}/apps"
   rsvg-convert --width "$size" --height "$size" "$svg" -o "$icons/${size}x${size}/apps/zerdak.png"
 done

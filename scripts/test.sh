@@ -28,8 +28,7 @@ export ZERDAK_REQUIRE_XVFB=1 ZERDAK_REQUIRE_WESTON=1
 jobs=$(nproc)
 
 echo "== release build"
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs" >/dev/null
+bash scripts/build.sh release
 echo "== release tests"
 ctest --preset release -j"$jobs"
 echo "== release tests under LANG=de_DE.UTF-8"
@@ -39,8 +38,7 @@ echo "== Debian package"
 bash scripts/package-check.sh
 
 echo "== ASan+UBSan build"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$jobs" >/dev/null
+bash scripts/build.sh asan
 echo "== ASan+UBSan tests"
 # Leaks are checked against scripts/lsan.supp; leak_check_test makes sure that a
 # leak inside a Qt event handler still gets through it. Full unwinding on every

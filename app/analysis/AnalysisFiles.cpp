@@ -13,7 +13,6 @@
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/Csv.h"
 #include "app/analysis/FileChoice.h"
-#include "app/analysis/Redraw.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
@@ -24,6 +23,11 @@ namespace {
 
 QString NameOf(const QString& path) {
   return QFileInfo(path).fileName();
+}
+
+// The length of `frames` frames at `sampleRate`, in seconds.
+double Seconds(int64_t frames, double sampleRate) {
+  return double(frames) / std::max(sampleRate, 1.0);
 }
 
 }  // namespace
@@ -111,7 +115,7 @@ void TAnalysisWindow::ShowLive() {
 // ---- The raw recording ----------------------------------------------------------------
 
 void TAnalysisWindow::ToggleRawRecording() {
-  if (rawRecording_) {
+  if (writer_) {
     StopRawRecording();
     return;
   }
@@ -126,14 +130,14 @@ void TAnalysisWindow::ToggleRawRecording() {
 }
 
 bool TAnalysisWindow::StartRawRecording(const QString& path) {
-  if (rawRecording_) return false;
-  writer_ = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
-  if (!writer_->Open(path.toStdString(), sampleRate_, 2)) {
+  if (writer_) return false;
+  auto writer = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
+  if (!writer->Open(path.toStdString(), static_cast<int>(live_.SampleRate()), 2)) {
     RecordStatus->setText(tr("Die Rohaufnahme kann nicht angelegt werden (%1).")
-                              .arg(QString::fromStdString(writer_->Status().error)));
+                              .arg(QString::fromStdString(writer->Status().error)));
     return false;
   }
-  rawRecording_ = true;
+  writer_ = std::move(writer);
   rawPath_ = path;
   RecordButton->setText(tr("Rohaufnahme &beenden"));
   ShowRecordingStatus();
@@ -141,11 +145,11 @@ bool TAnalysisWindow::StartRawRecording(const QString& path) {
 }
 
 void TAnalysisWindow::StopRawRecording() {
-  if (!rawRecording_) return;
+  if (!writer_) return;
   writer_->Stop();
-  rawRecording_ = false;
-  RecordButton->setText(tr("Roh&aufnahme speichern…"));
   const soundfile::WriterStatus status = writer_->Status();
+  writer_.reset();
+  RecordButton->setText(tr("Roh&aufnahme speichern…"));
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme %1 ist unvollständig (%2).")
                               .arg(NameOf(rawPath_), QString::fromStdString(status.error)));
@@ -153,12 +157,12 @@ void TAnalysisWindow::StopRawRecording() {
     RecordStatus->setText(
         tr("Rohaufnahme gespeichert: %1, %2 s.")
             .arg(NameOf(rawPath_))
-            .arg(analysis::ShowNumber(double(status.framesWritten) / std::max(sampleRate_, 1), 1)));
+            .arg(analysis::ShowNumber(Seconds(status.framesWritten, live_.SampleRate()), 1)));
   }
 }
 
 void TAnalysisWindow::ShowRecordingStatus() {
-  if (!rawRecording_) return;
+  if (!writer_) return;
   const soundfile::WriterStatus status = writer_->Status();
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme ist abgebrochen (%1). Die Messung läuft weiter.")
@@ -166,7 +170,7 @@ void TAnalysisWindow::ShowRecordingStatus() {
   } else {
     RecordStatus->setText(
         tr("Rohaufnahme läuft: %1 s in %2.")
-            .arg(analysis::ShowNumber(double(status.framesFed) / std::max(sampleRate_, 1), 1))
+            .arg(analysis::ShowNumber(Seconds(status.framesFed, live_.SampleRate()), 1))
             .arg(NameOf(rawPath_)));
   }
 }
@@ -225,8 +229,8 @@ void TAnalysisWindow::ExportSeriesCsv() {
 }
 
 void TAnalysisWindow::ExportTraceCsv() {
-  if (!recording_ && traceStale_) ShowZoom();
-  if (trace_.Frames() == 0) {
+  const analysis::ClickTrace& trace = CurrentTrace();
+  if (trace.Frames() == 0) {
     FileStatus->setText(tr("Es ist noch kein Puffer aufgenommen; es gibt nichts zu exportieren."));
     return;
   }
@@ -235,35 +239,31 @@ void TAnalysisWindow::ExportTraceCsv() {
       recording_ ? QStringLiteral("klick.csv") : QStringLiteral("puffer.csv"), tr("CSV (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool ok = WriteText(path, analysis::TraceCsv(trace_), &error);
+  const bool ok = WriteText(path, analysis::TraceCsv(trace), &error);
+  ReportExport(ok, path, error);
+}
+
+void TAnalysisWindow::ExportPng(const QString& caption, const QString& name,
+                                const std::function<QImage()>& picture) {
+  const QString path = ChooseSaveFile(caption, name, tr("PNG (*.png)"));
+  if (path.isEmpty()) return;
+  QString error;
+  const bool ok = WritePicture(path, picture(), &error);
   ReportExport(ok, path, error);
 }
 
 void TAnalysisWindow::ExportZoomPng() {
-  const QString path =
-      ChooseSaveFile(tr("Zoom als PNG speichern"), QStringLiteral("zoom.png"), tr("PNG (*.png)"));
-  if (path.isEmpty()) return;
-  QString error;
-  const bool ok = WritePicture(path, Zoom->Picture(), &error);
-  ReportExport(ok, path, error);
+  ExportPng(tr("Zoom als PNG speichern"), QStringLiteral("zoom.png"),
+            [this] { return Zoom->Picture(); });
 }
 
 void TAnalysisWindow::ExportSeriesPng() {
-  const QString path =
-      ChooseSaveFile(tr("Reihe als PNG speichern"), QStringLiteral("reihe.png"), tr("PNG (*.png)"));
-  if (path.isEmpty()) return;
-  QString error;
   // The plot keeps its picture whether or not its tab is shown.
-  const bool ok = WritePicture(path, Series->Plot->Picture(), &error);
-  ReportExport(ok, path, error);
+  ExportPng(tr("Reihe als PNG speichern"), QStringLiteral("reihe.png"),
+            [this] { return Series->Plot->Picture(); });
 }
 
 void TAnalysisWindow::ExportMeasurementPng() {
-  const QString path = ChooseSaveFile(tr("Messfenster als PNG speichern"),
-                                      QStringLiteral("messfenster.png"), tr("PNG (*.png)"));
-  if (path.isEmpty()) return;
-  QString error;
-  const bool ok =
-      WritePicture(path, measurementPicture_ ? measurementPicture_() : QImage(), &error);
-  ReportExport(ok, path, error);
+  ExportPng(tr("Messfenster als PNG speichern"), QStringLiteral("messfenster.png"),
+            [this] { return measurementPicture_ ? measurementPicture_() : QImage(); });
 }

@@ -17,11 +17,11 @@
 #include <algorithm>
 
 #include "app/Version.h"
+#include "app/WindowFont.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/ProjectorView.h"
-#include "app/analysis/Redraw.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
@@ -77,13 +77,7 @@ TAnalysisWindow::~TAnalysisWindow() {
 }
 
 void TAnalysisWindow::BuildControls() {
-  // The measurement window's face and size.
-  QFont face;
-  face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                    QStringLiteral("Sans Serif")});
-  face.setPixelSize(11);
-  face.setStyleHint(QFont::SansSerif);
-  setFont(face);
+  setFont(WindowFont());  // the measurement window's face and size
 
   auto* layout = new QVBoxLayout(this);
   // The window is placed and sized by the program; a size limit taken from the
@@ -253,9 +247,8 @@ void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open
 // ---- The live run ---------------------------------------------------------------------
 
 void TAnalysisWindow::RunStarted(int sampleRate, int device) {
-  if (rawRecording_) StopRawRecording();  // a recording belongs to one run
+  StopRawRecording();  // a recording belongs to one run
   running_ = true;
-  sampleRate_ = sampleRate;
   live_.Start(sampleRate, device);
   traceStale_ = true;
   // A new run is what the window shows, whatever it showed before.
@@ -268,7 +261,7 @@ void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
   const int64_t frames = buffer != nullptr ? std::max(bytes, 0) / kBytesPerFrame : 0;
   const auto* samples = static_cast<const int16_t*>(buffer);
   live_.Feed(samples, frames);
-  if (rawRecording_) writer_->Write(samples, static_cast<size_t>(frames));
+  if (writer_) writer_->Write(samples, static_cast<size_t>(frames));
   traceStale_ = true;
   ScheduleRefresh();
 }
@@ -276,7 +269,7 @@ void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
 void TAnalysisWindow::RunStopped() {
   if (!running_) return;
   running_ = false;
-  if (rawRecording_) StopRawRecording();
+  StopRawRecording();
   live_.ClearLevels();
   ScheduleRefresh();
 }
@@ -297,7 +290,7 @@ void TAnalysisWindow::showEvent(QShowEvent* event) {
 
 // ---- Showing it -----------------------------------------------------------------------
 
-analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& summary) const {
+analysis::ResultData TAnalysisWindow::CurrentResult() const {
   analysis::ResultData data;
   if (recording_) {
     const measure::RecordingAnalysis& found = recording_->analysis;
@@ -307,6 +300,7 @@ analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& s
     data.rejected = found.rejected;
     return data;
   }
+  const measure::RunSummary& summary = live_.Summary();
   data.left = summary.left;
   data.right = summary.right;
   data.delay = summary.delay;
@@ -317,8 +311,7 @@ analysis::ResultData TAnalysisWindow::CurrentResult(const measure::RunSummary& s
 
 analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const {
   analysis::PointTime time;
-  const analysis::ResultData data =
-      CurrentResult(recording_ ? measure::RunSummary() : live_.Summary());
+  const analysis::ResultData data = CurrentResult();
   const measure::Summary& s = kind == measure::PointKind::kLeftArrival    ? data.left
                               : kind == measure::PointKind::kRightArrival ? data.right
                                                                           : data.delay;
@@ -335,9 +328,8 @@ analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const 
 
 void TAnalysisWindow::RefreshNow() {
   refresh_.stop();
-  const measure::RunSummary summary = recording_ ? measure::RunSummary() : live_.Summary();
-  Result->Show(CurrentResult(summary));
-  ShowAdvice(summary);
+  Result->Show(CurrentResult());
+  ShowAdvice();
   ShowZoom();
   const analysis::LevelTracker& levels = live_.Levels();
   Meters->Show(levels.Channel(0), levels.Channel(1));
@@ -346,24 +338,22 @@ void TAnalysisWindow::RefreshNow() {
   ShowProjectorReading();
 }
 
-void TAnalysisWindow::ShowAdvice(const measure::RunSummary& summary) {
+void TAnalysisWindow::ShowAdvice() {
   if (recording_) {
     const measure::DelayReading& r = recording_->analysis.transients[click_].delay;
-    analysis::SetText(Verdict,
-                      analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
-    analysis::SetText(Warnings,
-                      analysis::AnalysisTexts::Warnings(recording_->analysis.warnings).join('\n'));
+    Verdict->setText(analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
+    Warnings->setText(analysis::AnalysisTexts::Warnings(recording_->analysis.warnings).join('\n'));
     return;
   }
   if (!live_.HasBuffer()) {
-    analysis::SetText(Verdict, running_ ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
-                                        : tr("Drücken Sie im Messfenster auf Start."));
+    Verdict->setText(running_ ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
+                              : tr("Drücken Sie im Messfenster auf Start."));
   } else {
     const measure::ClickReading& last = live_.Last();
-    analysis::SetText(
-        Verdict, analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
+    Verdict->setText(
+        analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
   }
-  analysis::SetText(Warnings, analysis::AnalysisTexts::Warnings(summary.warnings).join('\n'));
+  Warnings->setText(analysis::AnalysisTexts::Warnings(live_.Summary().warnings).join('\n'));
 }
 
 void TAnalysisWindow::ShowZoom() {
@@ -374,19 +364,26 @@ void TAnalysisWindow::ShowZoom() {
   if (file) {
     const auto& clicks = recording_->analysis.transients;
     const double seconds = clicks[click_].transient.seconds;
-    analysis::SetText(ZoomCaption, tr("%1: Klick %2 von %3 bei %4 s")
-                                       .arg(recording_->file)
-                                       .arg(click_ + 1)
-                                       .arg(clicks.size())
-                                       .arg(analysis::ShowNumber(seconds, 3)));
+    ZoomCaption->setText(tr("%1: Klick %2 von %3 bei %4 s")
+                             .arg(recording_->file)
+                             .arg(click_ + 1)
+                             .arg(clicks.size())
+                             .arg(analysis::ShowNumber(seconds, 3)));
     PreviousClick->setEnabled(click_ > 0);
     NextClick->setEnabled(click_ + 1 < static_cast<int>(clicks.size()));
   } else {
-    analysis::SetText(ZoomCaption, tr("Letzter Puffer, Zeit nach dem Klick"));
-    if (traceStale_) trace_ = live_.LastTrace();
+    ZoomCaption->setText(tr("Letzter Puffer, Zeit nach dem Klick"));
+  }
+  zoomPicture_.Show(*Zoom, CurrentTrace(), !recording_);
+}
+
+const analysis::ClickTrace& TAnalysisWindow::CurrentTrace() {
+  // A recording's trace is taken when its click is chosen (StepClick).
+  if (!recording_ && traceStale_) {
+    trace_ = live_.LastTrace();
     traceStale_ = false;
   }
-  zoomPicture_.Show(*Zoom, trace_, !recording_);
+  return trace_;
 }
 
 void TAnalysisWindow::ShowProjectorReading() {

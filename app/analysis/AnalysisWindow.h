@@ -85,6 +85,7 @@ class TAnalysisWindow : public QWidget {
   // Starts the raw recording into a file asked for, or ends it.
   void ToggleRawRecording();
   bool StartRawRecording(const QString& path);
+  // Ends the raw recording running, if any, and says what it wrote.
   void StopRawRecording();
   // Exports; each asks for a file name and says beside the export button what
   // it wrote or why it could not.
@@ -139,18 +140,25 @@ class TAnalysisWindow : public QWidget {
   QWidget* BuildTopBar();
   QWidget* BuildMeasurementTab();
   void ScheduleRefresh();
-  void ShowAdvice(const measure::RunSummary& summary);
+  void ShowAdvice();
   void ShowZoom();
+  // The trace the zoom shows, taken anew from the live run when a buffer came
+  // since it was last taken.
+  const analysis::ClickTrace& CurrentTrace();
   void ShowRecordingStatus();
   void ShowProjectorReading();
   void ShowBenchNotice();
-  analysis::ResultData CurrentResult(const measure::RunSummary& summary) const;
+  analysis::ResultData CurrentResult() const;
   analysis::PointTime CurrentTime(measure::PointKind kind) const;
   // The file to write (empty when cancelled), from the dialog with the last folder.
   QString ChooseSaveFile(const QString& caption, const QString& name, const QString& filter);
   void ReportExport(bool ok, const QString& path, const QString& error);
   bool WriteText(const QString& path, const std::string& text, QString* error);
   bool WritePicture(const QString& path, const QImage& picture, QString* error);
+  // Asks for a PNG file (`caption`, suggesting `name`), then takes the picture
+  // and writes it, and says beside the export button how it went.
+  void ExportPng(const QString& caption, const QString& name,
+                 const std::function<QImage()>& picture);
 
   analysis::LiveRun live_;
   bool running_ = false;
@@ -173,10 +181,8 @@ class TAnalysisWindow : public QWidget {
   std::thread loader_;
 
   soundfile::WriterLimits writerLimits_;
-  std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, or the last
-  bool rawRecording_ = false;
+  std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, if any
   QString rawPath_;
-  int sampleRate_ = 44100;
 
   std::unique_ptr<analysis::FileDialogs> dialogs_;
   std::function<QImage()> measurementPicture_;

@@ -27,19 +27,27 @@ void LiveRun::Start(double sampleRate, int device) {
     engine_->Reset();
   }
   device_ = device;
+  summary_.reset();
   buffer_.clear();
   levels_.Clear();
 }
 
 void LiveRun::ResetStatistics() {
   engine_->Reset();
+  summary_.reset();
 }
 
 void LiveRun::Feed(const int16_t* interleaved, int64_t frames) {
   if (interleaved == nullptr || frames < 0) frames = 0;
   engine_->Analyse(interleaved, frames);
+  summary_.reset();
   buffer_.assign(interleaved, interleaved + 2 * frames);
   levels_.Feed(interleaved, frames);
+}
+
+const measure::RunSummary& LiveRun::Summary() const {
+  if (!summary_) summary_ = engine_->Summarise();
+  return *summary_;
 }
 
 ClickTrace LiveRun::LastTrace() const {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/analysis/ClickTrace.h"
@@ -37,8 +38,8 @@ class LiveRun {
   double SampleRate() const { return sampleRate_; }
   bool HasBuffer() const { return !buffer_.empty(); }
   const measure::ClickReading& Last() const { return engine_->Last(); }
-  // O(n) in the buffers of the run.
-  measure::RunSummary Summary() const { return engine_->Summarise(); }
+  // O(n) in the buffers of the run, worked out once after each change of the engine.
+  const measure::RunSummary& Summary() const;
   // The last buffer with its arrivals, as the zoom shows it.
   ClickTrace LastTrace() const;
   const LevelTracker& Levels() const { return levels_; }
@@ -48,6 +49,7 @@ class LiveRun {
   double sampleRate_;
   int device_ = 0;
   std::unique_ptr<measure::Engine> engine_;
+  mutable std::optional<measure::RunSummary> summary_;  // reset whenever the engine changes
   std::vector<int16_t> buffer_;
   LevelTracker levels_;
 };

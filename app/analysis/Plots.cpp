@@ -47,6 +47,17 @@ void MarkArrival(Chart& chart, const ClickTrace& trace, double arrival, TColor c
   if (std::isfinite(arrival)) chart.Upright(trace.MsAt(arrival), colour, true);
 }
 
+// The zoom's chart of `width` x `height` pixels on `canvas`, over the range
+// shown; the axis titles only where the axes are drawn.
+Chart ZoomChart(TCanvas& canvas, int width, int height, const ZoomRange& r, bool titles) {
+  Chart chart(canvas, width, height);
+  chart.SetX(r.firstMs, r.lastMs,
+             titles ? AnalysisPlotTexts::tr("Zeit in ms").toStdString() : std::string());
+  chart.SetY(-r.limit, r.limit,
+             titles ? AnalysisPlotTexts::tr("Auslenkung in %").toStdString() : std::string());
+  return chart;
+}
+
 // Which colour is which channel, in the plot's top right corner.
 void DrawLegend(Chart& chart) {
   const TRect& area = chart.Area();
@@ -89,10 +100,8 @@ void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace, bool steady) {
   const ZoomRange r = ZoomRangeOf(trace);
   const int width = box.width(), height = box.height();
   // What the trace would look like: its size and range, each sample's row and
-  // each arrival's column.
-  Chart mapping(layers_.Background(), width, height);  // only to work out pixels
-  mapping.SetX(r.firstMs, r.lastMs, std::string());
-  mapping.SetY(-r.limit, r.limit, std::string());
+  // each arrival's column (this chart only works out pixels; it draws nothing).
+  const Chart mapping = ZoomChart(layers_.Background(), width, height, r, false);
   pixels_.assign({width, height, int(r.firstMs * 1000), int(r.lastMs * 1000), int(r.limit)});
   for (int64_t f = r.begin; f < r.end; ++f) {
     pixels_.push_back(mapping.Y(trace.left[f] * 100.0));
@@ -109,16 +118,12 @@ void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace, bool steady) {
   if (layers_.Prepare(width, height, {r.firstMs, r.lastMs, r.limit})) {
     TCanvas& background = layers_.Background();
     background.Font = box.Font;
-    Chart axes(background, width, height);
-    axes.SetX(r.firstMs, r.lastMs, AnalysisPlotTexts::tr("Zeit in ms").toStdString());
-    axes.SetY(-r.limit, r.limit, AnalysisPlotTexts::tr("Auslenkung in %").toStdString());
+    Chart axes = ZoomChart(background, width, height, r, true);
     axes.DrawAxes();
     axes.Line(r.firstMs, 0, r.lastMs, 0, kGridColour);
     DrawLegend(axes);
   }
-  Chart chart(layers_.Foreground(), width, height);  // the axes' ranges, without titles
-  chart.SetX(r.firstMs, r.lastMs, std::string());
-  chart.SetY(-r.limit, r.limit, std::string());
+  Chart chart = ZoomChart(layers_.Foreground(), width, height, r, false);
   DrawChannel(chart, trace, trace.right, r.begin, r.end, kRightColour);
   DrawChannel(chart, trace, trace.left, r.begin, r.end, kLeftColour);
   MarkArrival(chart, trace, trace.leftArrival, kLeftColour);

@@ -14,7 +14,6 @@
 
 #include "app/analysis/NumberField.h"
 #include "app/analysis/Plots.h"
-#include "app/analysis/Redraw.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
@@ -182,7 +181,7 @@ void TSeriesPanel::Update() {
   ShowFit();
   RemoveButton->setEnabled(!points_.empty());
   ClearButton->setEnabled(!points_.empty());
-  analysis::Redraw(*Plot);
+  Plot->Repaint();
   emit SeriesChanged();
 }
 

@@ -16,7 +16,7 @@ QString TSteadyLabel::text() const {
 }
 
 void TSteadyLabel::setText(const QString& text) {
-  if (label_->text() != text) label_->setText(text);
+  label_->setText(text);
 }
 
 void TSteadyLabel::setBold(bool bold) {

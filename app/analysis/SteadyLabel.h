@@ -17,7 +17,7 @@ class TSteadyLabel : public QWidget {
   explicit TSteadyLabel(QWidget* parent = nullptr, int lines = 1);
 
   QString text() const;
-  // Only a text that differs is set.
+  // An unchanged text costs nothing: QLabel ignores it.
   void setText(const QString& text);
   void setBold(bool bold);
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
 #include <QStringList>
@@ -21,6 +22,7 @@
 #include "app/Main.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/FileChoice.h"
+#include "app/analysis/NumberField.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Fault.h"
@@ -49,6 +51,12 @@ class StandInDialogs : public FileDialogs {
     return Answers.isEmpty() ? QString() : Answers.takeFirst();
   }
 };
+
+// Types `text` into the number field as a user does, over what it held.
+inline void Type(TNumberField* field, const QString& text) {
+  field->Edit->clear();
+  QTest::keyClicks(field->Edit, text);
+}
 
 class AnalysisOnBench : public testing::Test {
  protected:

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,11 +41,6 @@ int PixelsOf(const QImage& picture, TColor colour) {
       count += (picture.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
   }
   return count;
-}
-
-void Type(TNumberField* field, const QString& text) {
-  field->Edit->clear();
-  QTest::keyClicks(field->Edit, text);
 }
 
 // ---- The live result ------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,11 +26,6 @@
 
 namespace analysis::test {
 namespace {
-
-void Type(TNumberField* field, const QString& text) {
-  field->Edit->clear();
-  QTest::keyClicks(field->Edit, text);
-}
 
 QStringList Lines(const QString& path) {
   QFile file(path);
