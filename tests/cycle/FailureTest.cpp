@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CycleFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace cycle {
 namespace {
@@ -71,13 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"input-does-not-start", Op::InStart, wave::MMSYSERR_NODRIVER,
                   "Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.",
                   "Meldung des Geräts: Error starting wave record: No sound driver is available."}),
-    [](const testing::TestParamInfo<StartCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
-    });
+    CaseName{});
 
 // Playback that cannot start: recording goes on without the click, the window
 // says so; Pause ends the recording and Start tries again.
