@@ -74,10 +74,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "Meldung des Geräts: Error starting wave record: No sound driver is available."}),
     CaseName{});
 
+struct PlaybackCase {
+  const char* name;
+  Op op;  // the step of the playback's start that fails
+  wave::MMRESULT code;
+  const char* failureText;
+};
+
+class PlaybackFailure : public Failures, public testing::WithParamInterface<PlaybackCase> {};
+
 // Playback that cannot start: recording goes on without the click, the window
-// says so; Pause ends the recording and Start tries again.
-TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
-  wave::fault::FailNext(Op::OutOpen, wave::MMSYSERR_ALLOCATED);
+// says so; Pause ends the recording and Start tries again. A device that was
+// opened before the start failed reports its close later: that close is no
+// lost stream and neither stops the recording nor replaces the message.
+TEST_P(PlaybackFailure, IsSaidWhileRecordingGoesOn) {
+  const PlaybackCase& c = GetParam();
+  wave::fault::FailNext(c.op, c.code);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);
   EXPECT_TRUE(Form->PauseButton->isVisible());
   EXPECT_TRUE(Form->AudioIn1->IsOpen);
@@ -87,10 +99,9 @@ TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
   EXPECT_EQ(Message()->text(),
             QString::fromUtf8("Der Klick kann nicht abgespielt werden: Das Wiedergabegerät lässt "
                               "sich nicht öffnen. Die Aufnahme läuft ohne Klick weiter."));
-  EXPECT_TRUE(Message()->informativeText().endsWith(
-      QString::fromUtf8("Meldung des Geräts: The sound device is already in use.")))
+  EXPECT_TRUE(Message()->informativeText().endsWith(QString::fromUtf8(c.failureText)))
       << Message()->informativeText().toStdString();
-  SaveWhatTheUserSees(*Form, "failure-start-output-busy");
+  SaveWhatTheUserSees(*Form, std::string("failure-start-") + c.name);
   // Recording on its own is no failure: buffers keep coming, nothing more is said.
   QMessageBox* first = Message();
   wave::bench::Advance(3 * kFrames);
@@ -101,6 +112,20 @@ TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
   ExpectStopped();
   ExpectStartWorksAgain();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackFailure,
+    testing::Values(
+        PlaybackCase{"output-busy", Op::OutOpen, wave::MMSYSERR_ALLOCATED,
+                     "Meldung des Geräts: The sound device is already in use."},
+        PlaybackCase{"output-not-prepared", Op::OutPrepare, wave::MMSYSERR_NOMEM,
+                     "Meldung des Geräts: There is not enough memory for this operation."},
+        PlaybackCase{"output-first-write-refused", Op::OutWrite, wave::MMSYSERR_ERROR,
+                     "Meldung des Geräts: An unspecified error occurred in the sound system."},
+        PlaybackCase{"output-gone-at-first-write", Op::OutWrite, wave::MMSYSERR_DEVICEGONE,
+                     "Meldung des Geräts: Wave output device lost: The sound device is no longer "
+                     "available."}),
+    CaseName{});
 
 struct LossCase {
   const char* name;
