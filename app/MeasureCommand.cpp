@@ -10,7 +10,6 @@
 
 #include "app/Click.h"
 #include "app/DeviceOptions.h"
-#include "app/Json.h"
 #include "app/QuitOnSignal.h"
 #include "app/RawRecording.h"
 #include "app/ResultFormat.h"
@@ -173,12 +172,7 @@ RunReport MeasureRun::Report() const {
   report.right = summary.right;
   report.delay = summary.delay;
   report.warnings = WarningSentences(summary.warnings, &summary);
-  const std::string rejections = RejectionSentence(tally_, report.rejected, judged_, Source::Live);
-  if (!rejections.empty()) report.warnings.push_back(rejections);
-  report.distance = command_.distance;
-  report.temperature = command_.temperature;
-  const std::string speed = SpeedProblem(report);
-  if (!speed.empty()) report.warnings.push_back(speed);
+  CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.temperature);
   if (wave::CurrentBackend() == wave::Backend::Bench) {
     const double rate = input_->FrameRate();
     report.benchDelayMs =
@@ -209,11 +203,7 @@ int MeasureRun::Finish() {
   ReportRecordingFailure(recording_.Stop());
   const RunReport report = Report();
   if (command_.json) {
-    JsonWriter json;
-    json.BeginObject();
-    WriteReport(json, report);
-    json.EndObject();
-    out_ << json.Text() << std::endl;
+    out_ << ReportJson(report) << std::endl;
   } else {
     if (ending_ == Ending::Interrupted) out_ << "Interrupted.\n";
     out_ << SummaryText(report);

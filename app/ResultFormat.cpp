@@ -175,6 +175,16 @@ std::string SpeedProblem(const RunReport& report) {
   return sentence + ".";
 }
 
+void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged, Source source,
+                    std::optional<double> distance, double temperature) {
+  report.distance = distance;
+  report.temperature = temperature;
+  const std::string rejections = RejectionSentence(tally, report.rejected, judged, source);
+  if (!rejections.empty()) report.warnings.push_back(rejections);
+  const std::string speed = SpeedProblem(report);
+  if (!speed.empty()) report.warnings.push_back(speed);
+}
+
 std::string NothingUsableReason(const VerdictTally& tally, Source source) {
   const Verdict most = tally.MostFrequentRejection();
   return "no usable click (" + VerdictText(most, source) + "): " + Advice(most, source);
@@ -277,6 +287,15 @@ void WriteReport(JsonWriter& json, const RunReport& report) {
         .EndObject();
   }
   if (report.benchDelayMs) json.Key("bench_delay_ms").Number(*report.benchDelayMs);
+}
+
+std::string ReportJson(const RunReport& report, const std::function<void(JsonWriter&)>& head) {
+  JsonWriter json;
+  json.BeginObject();
+  if (head) head(json);
+  WriteReport(json, report);
+  json.EndObject();
+  return json.Text();
 }
 
 std::string DecibelsFullScale(double level) {
