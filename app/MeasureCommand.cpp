@@ -73,8 +73,7 @@ class MeasureRun {
   RawRecording recording_;
   std::vector<int16_t> samples_;
   VerdictTally tally_;
-  int64_t buffers_ = 0, judged_ = 0, waiting_ = 0;
-  bool clickHeard_ = false;
+  int64_t buffers_ = 0, judged_ = 0;
   Ending ending_ = Ending::Running;
 };
 
@@ -143,12 +142,12 @@ bool MeasureRun::OnBuffer(void* buffer, int32_t size) {
 
   const measure::ClickReading& reading = engine_.Analyse(samples_.data(), frames);
   const bool text = !command_.json;
-  if (!clickHeard_ && reading.verdict == measure::Verdict::kNoClick) {
+  // Until the first click is heard, every buffer so far has been one without.
+  if (judged_ == 0 && reading.verdict == measure::Verdict::kNoClick) {
     if (text) out_ << WaitingLine(buffers_) << std::endl;
-    if (++waiting_ >= kMaxWaitingBuffers) End(Ending::NothingHeard);
+    if (buffers_ >= kMaxWaitingBuffers) End(Ending::NothingHeard);
     return true;
   }
-  clickHeard_ = true;
   ++judged_;
   tally_.Add(reading.verdict);
   if (text) out_ << BufferLine(buffers_, reading) << std::endl;
