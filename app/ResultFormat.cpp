@@ -104,10 +104,6 @@ void VerdictTally::Add(Verdict verdict) {
   ++counts_[Index(verdict)];
 }
 
-int64_t VerdictTally::Count(Verdict verdict) const {
-  return counts_[Index(verdict)];
-}
-
 Verdict VerdictTally::MostFrequentRejection() const {
   size_t best = Index(Verdict::kNoClick);
   for (size_t v = 1; v < counts_.size(); ++v) {

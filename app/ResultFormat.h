@@ -25,7 +25,6 @@ enum class Source { Live, Recording };
 class VerdictTally {
  public:
   void Add(measure::Verdict verdict);
-  int64_t Count(measure::Verdict verdict) const;
   // The most frequent verdict other than kAccepted; kNoClick when there is none.
   measure::Verdict MostFrequentRejection() const;
 
