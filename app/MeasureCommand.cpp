@@ -16,7 +16,6 @@
 #include "app/StartUp.h"
 #include "audio/AudioIO.h"
 #include "measure/Measure.h"
-#include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
 namespace {
@@ -173,9 +172,7 @@ RunReport MeasureRun::Report() const {
   report.warnings = WarningSentences(summary.warnings, &summary);
   CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.temperature);
   if (wave::CurrentBackend() == wave::Backend::Bench) {
-    const double rate = input_->FrameRate();
-    report.benchDelayMs =
-        wave::bench::LeftToRightFrames(wave::bench::Current(), rate) / rate * 1000.0;
+    report.benchDelayMs = BenchDelayMs(input_->FrameRate());
   }
   return report;
 }
