@@ -76,15 +76,19 @@ std::string Statistics(const measure::Summary& s) {
          Outliers(s) + ")";
 }
 
+// `v` when it `holds`, else nothing (null in JSON).
+std::optional<double> NumberIf(bool holds, double v) {
+  return holds ? std::optional<double>(v) : std::nullopt;
+}
+
 void WriteSummary(JsonWriter& json, const measure::Summary& s) {
-  auto value = [](bool holds, double v) { return holds ? std::optional<double>(v) : std::nullopt; };
   json.BeginObject()
       .Key("mean")
-      .Number(value(s.valid, s.mean))
+      .Number(NumberIf(s.valid, s.mean))
       .Key("std")
-      .Number(value(s.spread, s.std))
+      .Number(NumberIf(s.spread, s.std))
       .Key("sem")
-      .Number(value(s.spread, s.sem))
+      .Number(NumberIf(s.spread, s.sem))
       .EndObject();
 }
 
@@ -93,9 +97,11 @@ std::string Capitalised(std::string text) {
   return text;
 }
 
-std::string ChannelStates(const measure::ClickReading& r) {
-  return std::string("left ") + measure::Describe(r.left.state) + ", right " +
-         measure::Describe(r.right.state);
+// "rejected: <verdict> (left <state>, right <state>)".
+std::string Rejection(Verdict verdict, Source source, measure::ChannelState left,
+                      measure::ChannelState right) {
+  return "rejected: " + VerdictText(verdict, source) + " (left " + measure::Describe(left) +
+         ", right " + measure::Describe(right) + ")";
 }
 
 }  // namespace
@@ -114,13 +120,11 @@ Verdict VerdictTally::MostFrequentRejection() const {
 
 SpeedReport SpeedOf(const RunReport& report) {
   SpeedReport r;
-  if (!report.distance || !report.delay.valid) {
-    r.expectation = measure::Compare(r.speed, report.temperature);
-    return r;
+  if (report.distance && report.delay.valid) {
+    r.uncertain = !report.delay.spread;
+    r.speed = measure::SpeedFromDelay(*report.distance, report.delay.mean,
+                                      report.delay.spread ? report.delay.sem : 0.0);
   }
-  r.uncertain = !report.delay.spread;
-  r.speed = measure::SpeedFromDelay(*report.distance, report.delay.mean,
-                                    report.delay.spread ? report.delay.sem : 0.0);
   r.expectation = measure::Compare(r.speed, report.temperature);
   return r;
 }
@@ -199,7 +203,7 @@ std::string BufferLine(int64_t index, const measure::ClickReading& r) {
     return line + "left " + Ms(r.left.arrivalMs) + ", right " + Ms(r.right.arrivalMs) + ", delay " +
            Ms(r.delayMs);
   }
-  return line + "rejected: " + VerdictText(r.verdict, Source::Live) + " (" + ChannelStates(r) + ")";
+  return line + Rejection(r.verdict, Source::Live, r.left.state, r.right.state);
 }
 
 std::string WaitingLine(int64_t index) {
@@ -210,9 +214,8 @@ std::string TransientLine(int64_t index, const measure::TransientReading& r) {
   std::string line = "click " + std::to_string(index) + " at " +
                      numbers::FormatNumber(r.transient.seconds, 4) + " s: ";
   if (r.delay.valid) return line + "delay " + Ms(r.delay.ms);
-  return line + "rejected: " + VerdictText(r.delay.verdict, Source::Recording) + " (left " +
-         measure::Describe(r.delay.left.state) + ", right " +
-         measure::Describe(r.delay.right.state) + ")";
+  return line +
+         Rejection(r.delay.verdict, Source::Recording, r.delay.left.state, r.delay.right.state);
 }
 
 std::string SummaryText(const RunReport& report) {
@@ -267,19 +270,16 @@ void WriteReport(JsonWriter& json, const RunReport& report) {
   json.EndArray();
   if (report.distance) {
     const SpeedReport s = SpeedOf(report);
-    auto value = [](bool holds, double v) {
-      return holds ? std::optional<double>(v) : std::nullopt;
-    };
     json.Key("speed_of_sound")
         .BeginObject()
         .Key("value")
-        .Number(value(s.speed.valid, s.speed.value))
+        .Number(NumberIf(s.speed.valid, s.speed.value))
         .Key("uncertainty")
-        .Number(value(s.speed.valid && !s.uncertain, s.speed.uncertainty))
+        .Number(NumberIf(s.speed.valid && !s.uncertain, s.speed.uncertainty))
         .Key("expected")
-        .Number(value(s.expectation.valid, s.expectation.expected))
+        .Number(NumberIf(s.expectation.valid, s.expectation.expected))
         .Key("deviation_percent")
-        .Number(value(s.speed.valid && s.expectation.valid, s.expectation.deviationPercent))
+        .Number(NumberIf(s.speed.valid && s.expectation.valid, s.expectation.deviationPercent))
         .EndObject();
   }
   if (report.benchDelayMs) json.Key("bench_delay_ms").Number(*report.benchDelayMs);
