@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Failures in sight: a stream that cannot start, or stops on its own, ends the
-// measurement with a message that names the stream's FailureText, and Start
-// works again afterwards. A stop the user asked for says nothing. Pictures of
-// each message go to the test output folder.
+// Failures in sight: a recording that cannot start, or a stream that stops on
+// its own, ends the measurement with a message that names the stream's
+// FailureText, and Start works again afterwards; a playback that cannot start
+// is said while the recording goes on. A stop the user asked for says nothing.
+// Pictures of each message go to the test output folder.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
