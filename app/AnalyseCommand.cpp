@@ -21,13 +21,8 @@ RunReport Report(const measure::RecordingAnalysis& analysis, const VerdictTally&
   for (const std::string& w : WarningSentences(analysis.warnings, nullptr)) {
     report.warnings.push_back(w);
   }
-  const std::string rejections = RejectionSentence(
-      tally, analysis.rejected, analysis.accepted + analysis.rejected, Source::Recording);
-  if (!rejections.empty()) report.warnings.push_back(rejections);
-  report.distance = command.distance;
-  report.temperature = command.temperature;
-  const std::string speed = SpeedProblem(report);
-  if (!speed.empty()) report.warnings.push_back(speed);
+  CompleteReport(report, tally, analysis.accepted + analysis.rejected, Source::Recording,
+                 command.distance, command.temperature);
   return report;
 }
 
@@ -57,15 +52,10 @@ int RunAnalyseCommand(const CommandLine& command, std::ostream& out, std::ostrea
   const RunReport report = Report(analysis, tally, recording, command);
 
   if (command.json) {
-    JsonWriter json;
-    json.BeginObject()
-        .Key("file")
-        .String(command.file)
-        .Key("sample_rate")
-        .Integer(recording.sampleRate);
-    WriteReport(json, report);
-    json.EndObject();
-    out << json.Text() << "\n";
+    out << ReportJson(report, [&](JsonWriter& json) {
+      json.Key("file").String(command.file);
+      json.Key("sample_rate").Integer(recording.sampleRate);
+    }) << "\n";
   } else {
     const double seconds = double(recording.Frames()) / recording.sampleRate;
     out << "Recording: " << command.file << " (" << recording.sampleRate << " Hz, "

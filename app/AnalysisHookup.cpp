@@ -107,7 +107,8 @@ void PlaceAnalysisWindow(const TForm1& form, TAnalysisWindow& analysis) {
     measurement = QRect(form.pos(), QSize(TForm1::kOuterWidth, TForm1::kOuterHeight));
   }
   const QScreen* screen = form.screen();
-  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+  const QRect available =
+      screen ? screen->availableGeometry() : QRect(0, 0, kScreenWidth, kScreenHeight);
   const QRect frame = AnalysisFrame(measurement, available);
   analysis.move(frame.topLeft());
   analysis.resize(frame.width() - kFrameWidth, frame.height() - kFrameHeight);

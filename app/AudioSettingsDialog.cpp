@@ -128,9 +128,8 @@ void TAudioSettingsDialog::accept() {
   QDialog::accept();
 }
 
-TAudioSettingsDialog* ShowAudioSettings(QWidget* parent) {
+void ShowAudioSettings(QWidget* parent) {
   auto* dialog = new TAudioSettingsDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
-  return dialog;
 }

@@ -40,7 +40,7 @@ class TAudioSettingsDialog : public QDialog {
   void Search();
 };
 
-// Opens the dialog over `parent` (window-modal, without waiting for it) and
-// returns it; it deletes itself when closed. For the plot's context menu and
-// the analysis window.
-TAudioSettingsDialog* ShowAudioSettings(QWidget* parent);
+// Opens the dialog over `parent` (window-modal, without waiting for it); it
+// deletes itself when closed. For the plot's context menu and the analysis
+// window.
+void ShowAudioSettings(QWidget* parent);

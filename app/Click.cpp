@@ -8,14 +8,15 @@ namespace {
 constexpr int16_t kClickHigh = 32767;
 constexpr int16_t kClickLow = -32767;
 
-}  // namespace
-
+// One little-endian sample; memcpy keeps unaligned buffers defined.
 void StoreSample(char* at, int16_t value) {
   const uint16_t bits = static_cast<uint16_t>(value);
   const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF),
                                   static_cast<unsigned char>(bits >> 8)};
   std::memcpy(at, bytes, 2);
 }
+
+}  // namespace
 
 int16_t LoadSample(const char* at) {
   unsigned char bytes[2];

@@ -19,7 +19,6 @@ constexpr int32_t kStreamFrameRate = 44100;
 void WriteClick(void* buffer, int32_t frames, bool left, bool right);
 
 // One sample of a frame; memcpy keeps unaligned buffers defined.
-void StoreSample(char* at, int16_t value);
 int16_t LoadSample(const char* at);
 
 // Copies `frames` frames of a device buffer into host-order interleaved samples.

@@ -34,17 +34,15 @@ void TForm1::CreateAudioComponents() {
       [this](void* Buffer, int32_t& Size) { return AudioIn1BufferFilled(Buffer, Size); });
 
   // A stream that stops on its own (its device gone) ends the measurement.
-  AudioOut1->SetOnStop([this](QObject* Sender) {
-    AudioStreamStopped(TAudioFailure::OutputLost, Sender == AudioOut1->NotifyWindow.data());
-  });
-  AudioIn1->SetOnStop([this](QObject* Sender) {
-    AudioStreamStopped(TAudioFailure::InputLost, Sender == AudioIn1->NotifyWindow.data());
-  });
+  AudioOut1->SetOnStop(
+      [this](QObject* Sender) { AudioStreamStopped(Sender == AudioOut1->NotifyWindow.data()); });
+  AudioIn1->SetOnStop(
+      [this](QObject* Sender) { AudioStreamStopped(Sender == AudioIn1->NotifyWindow.data()); });
 }
 
 // One handler for both speed buttons: a launch that fails because recording
 // already runs is the stop. A start that fails says why; so does a playback
-// that cannot start, which ends the measurement too, as it would hear no click.
+// that cannot start, while the recording goes on without the click.
 void TForm1::StartButtonClick(QObject* /*Sender*/) {
   const bool starting = !PauseButton->isVisibleTo(this);
   if (starting) PrepareStart();

@@ -13,21 +13,17 @@ DisplayChoice ChooseDisplay(const char* qpaPlatform, const char* x11Display,
                             const char* waylandDisplay) {
   DisplayChoice choice;
   if (Set(qpaPlatform)) {
-    choice.kind = DisplayChoice::UserChoice;
     choice.display = std::string("the Qt platform \"") + qpaPlatform + "\" (QT_QPA_PLATFORM)";
   } else if (Set(waylandDisplay)) {
-    choice.kind = DisplayChoice::Wayland;
     // Qt tries the entries in order: the native Wayland platform, then X
     // (XWayland) where the Wayland platform cannot start.
     choice.platform = "wayland;xcb";
     choice.display = std::string("the Wayland display \"") + waylandDisplay + "\"";
     if (Set(x11Display)) choice.display += std::string(" or the X display \"") + x11Display + "\"";
   } else if (Set(x11Display)) {
-    choice.kind = DisplayChoice::X11;
     choice.platform = "xcb";
     choice.display = std::string("the X display \"") + x11Display + "\"";
   } else {
-    choice.kind = DisplayChoice::Offscreen;
     choice.platform = "offscreen";
     choice.display = "no display";
   }

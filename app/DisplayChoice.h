@@ -6,15 +6,11 @@
 #include <string>
 
 struct DisplayChoice {
-  enum Kind {
-    UserChoice,  // QT_QPA_PLATFORM was set by the user: left as it is
-    Offscreen,   // no display at all: the unattended measurement offscreen
-    X11,         // DISPLAY only
-    Wayland,     // WAYLAND_DISPLAY: natively, else X through XWayland
-  };
-  Kind kind = Offscreen;
-  std::string platform;  // the value for QT_QPA_PLATFORM; empty for UserChoice
-  std::string display;   // what the user's environment names, for messages
+  // The value for QT_QPA_PLATFORM: empty when the user has set it (left as it
+  // is), "offscreen" without any display (the unattended measurement), else X
+  // or Wayland (natively, else X through XWayland).
+  std::string platform;
+  std::string display;  // what the user's environment names, for messages
 };
 
 // From the values of QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY (null or

@@ -38,8 +38,7 @@ size_t Utf8Length(std::string_view text, size_t i) {
   return length;
 }
 
-}  // namespace
-
+// `text` as a JSON string literal, quotes included.
 std::string JsonString(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
@@ -69,6 +68,8 @@ std::string JsonString(std::string_view text) {
   }
   return out + "\"";
 }
+
+}  // namespace
 
 void JsonWriter::BeforeValue() {
   if (afterKey_) {

@@ -37,6 +37,3 @@ class JsonWriter {
   std::vector<bool> first_;  // per open object or array: no element written yet
   bool afterKey_ = false;
 };
-
-// `text` as a JSON string literal, quotes included.
-std::string JsonString(std::string_view text);

@@ -104,10 +104,12 @@ class TForm1 : public QWidget {
   // "Zerdak", or "Zerdak – simulierte Messstrecke" on the simulated bench.
   void UpdateWindowTitle();
   // A stream's close notification: the close of its latest opening while the
-  // window measures is a stream that stopped on its own (the window halts the
-  // streams itself only after showing the start button). `Failure` names the
-  // stream; when the other one has stopped on its own too, both are named.
-  void AudioStreamStopped(TAudioFailure Failure, bool LatestOpening);
+  // window measures is a stream that stopped on its own. A halt of the window's
+  // own is not taken for one: its close is posted, and arrives only once
+  // StopStreams has shown the start button. The message names the streams that
+  // are closed, one or both; the close of a playback that never started says
+  // nothing.
+  void AudioStreamStopped(bool LatestOpening);
   // Says in a message box that does not block the audio notifications what
   // went wrong, with the streams' FailureText; replaces an earlier message.
   void ShowAudioFailure(TAudioFailure Failure, const std::string& FailureText);

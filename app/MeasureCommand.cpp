@@ -10,14 +10,12 @@
 
 #include "app/Click.h"
 #include "app/DeviceOptions.h"
-#include "app/Json.h"
 #include "app/QuitOnSignal.h"
 #include "app/RawRecording.h"
 #include "app/ResultFormat.h"
 #include "app/StartUp.h"
 #include "audio/AudioIO.h"
 #include "measure/Measure.h"
-#include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
 namespace {
@@ -74,8 +72,7 @@ class MeasureRun {
   RawRecording recording_;
   std::vector<int16_t> samples_;
   VerdictTally tally_;
-  int64_t buffers_ = 0, judged_ = 0, waiting_ = 0;
-  bool clickHeard_ = false;
+  int64_t buffers_ = 0, judged_ = 0;
   Ending ending_ = Ending::Running;
 };
 
@@ -144,12 +141,12 @@ bool MeasureRun::OnBuffer(void* buffer, int32_t size) {
 
   const measure::ClickReading& reading = engine_.Analyse(samples_.data(), frames);
   const bool text = !command_.json;
-  if (!clickHeard_ && reading.verdict == measure::Verdict::kNoClick) {
+  // Until the first click is heard, every buffer so far has been one without.
+  if (judged_ == 0 && reading.verdict == measure::Verdict::kNoClick) {
     if (text) out_ << WaitingLine(buffers_) << std::endl;
-    if (++waiting_ >= kMaxWaitingBuffers) End(Ending::NothingHeard);
+    if (buffers_ >= kMaxWaitingBuffers) End(Ending::NothingHeard);
     return true;
   }
-  clickHeard_ = true;
   ++judged_;
   tally_.Add(reading.verdict);
   if (text) out_ << BufferLine(buffers_, reading) << std::endl;
@@ -173,16 +170,9 @@ RunReport MeasureRun::Report() const {
   report.right = summary.right;
   report.delay = summary.delay;
   report.warnings = WarningSentences(summary.warnings, &summary);
-  const std::string rejections = RejectionSentence(tally_, report.rejected, judged_, Source::Live);
-  if (!rejections.empty()) report.warnings.push_back(rejections);
-  report.distance = command_.distance;
-  report.temperature = command_.temperature;
-  const std::string speed = SpeedProblem(report);
-  if (!speed.empty()) report.warnings.push_back(speed);
+  CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.temperature);
   if (wave::CurrentBackend() == wave::Backend::Bench) {
-    const double rate = input_->FrameRate();
-    report.benchDelayMs =
-        wave::bench::LeftToRightFrames(wave::bench::Current(), rate) / rate * 1000.0;
+    report.benchDelayMs = BenchDelayMs(input_->FrameRate());
   }
   return report;
 }
@@ -209,11 +199,7 @@ int MeasureRun::Finish() {
   ReportRecordingFailure(recording_.Stop());
   const RunReport report = Report();
   if (command_.json) {
-    JsonWriter json;
-    json.BeginObject();
-    WriteReport(json, report);
-    json.EndObject();
-    out_ << json.Text() << std::endl;
+    out_ << ReportJson(report) << std::endl;
   } else {
     if (ending_ == Ending::Interrupted) out_ << "Interrupted.\n";
     out_ << SummaryText(report);

@@ -7,11 +7,10 @@
 #include "app/AudioSettingsDialog.h"
 #include "app/Main.h"
 
-QAction* AddAudioSettingsAction(QMenu* menu, QWidget* parent) {
+void AddAudioSettingsAction(QMenu* menu, QWidget* parent) {
   QAction* action = menu->addAction(TAudioSettingsDialog::tr("&Audiogeräte …"));
   action->setObjectName(QStringLiteral("AudioSettingsAction"));
   QObject::connect(action, &QAction::triggered, parent, [parent] { ShowAudioSettings(parent); });
-  return action;
 }
 
 void InstallPlotMenu(TForm1& form) {

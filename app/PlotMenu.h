@@ -5,13 +5,12 @@
 // GUI thread only.
 #pragma once
 
-class QAction;
 class QMenu;
 class QWidget;
 class TForm1;
 
 // Adds "Audiogeräte …" to `menu`; chosen, it opens the dialog over `parent`.
-QAction* AddAudioSettingsAction(QMenu* menu, QWidget* parent);
+void AddAudioSettingsAction(QMenu* menu, QWidget* parent);
 
 // Gives the plot (PaintBox1) of `form` its context menu: the actions added to
 // the plot (such as the analysis window's, with its shortcut), then

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
       return RunMeasureCommand(argc, argv, parsed.command);
     case Mode::Analyse:
       return RunAnalyseCommand(parsed.command, std::cout, std::cerr);
-    default:
-      std::cerr << "zerdak: this mode is not available yet\n";
-      return 2;
   }
+  // Every mode has returned above; one added to Mode but not here is a -Wswitch
+  // warning.
+  return 2;
 }

@@ -27,7 +27,6 @@ class RawRecording {
   // not reported yet, "" otherwise.
   std::string Stop();
 
-  bool Active() const { return active_; }
   const std::string& Path() const { return path_; }
   // Frames in the file (after Stop: all of them).
   int64_t FramesWritten() const { return writer_.Status().framesWritten; }

@@ -76,15 +76,19 @@ std::string Statistics(const measure::Summary& s) {
          Outliers(s) + ")";
 }
 
+// `v` when it `holds`, else nothing (null in JSON).
+std::optional<double> NumberIf(bool holds, double v) {
+  return holds ? std::optional<double>(v) : std::nullopt;
+}
+
 void WriteSummary(JsonWriter& json, const measure::Summary& s) {
-  auto value = [](bool holds, double v) { return holds ? std::optional<double>(v) : std::nullopt; };
   json.BeginObject()
       .Key("mean")
-      .Number(value(s.valid, s.mean))
+      .Number(NumberIf(s.valid, s.mean))
       .Key("std")
-      .Number(value(s.spread, s.std))
+      .Number(NumberIf(s.spread, s.std))
       .Key("sem")
-      .Number(value(s.spread, s.sem))
+      .Number(NumberIf(s.spread, s.sem))
       .EndObject();
 }
 
@@ -93,19 +97,17 @@ std::string Capitalised(std::string text) {
   return text;
 }
 
-std::string ChannelStates(const measure::ClickReading& r) {
-  return std::string("left ") + measure::Describe(r.left.state) + ", right " +
-         measure::Describe(r.right.state);
+// "rejected: <verdict> (left <state>, right <state>)".
+std::string Rejection(Verdict verdict, Source source, measure::ChannelState left,
+                      measure::ChannelState right) {
+  return "rejected: " + VerdictText(verdict, source) + " (left " + measure::Describe(left) +
+         ", right " + measure::Describe(right) + ")";
 }
 
 }  // namespace
 
 void VerdictTally::Add(Verdict verdict) {
   ++counts_[Index(verdict)];
-}
-
-int64_t VerdictTally::Count(Verdict verdict) const {
-  return counts_[Index(verdict)];
 }
 
 Verdict VerdictTally::MostFrequentRejection() const {
@@ -118,13 +120,11 @@ Verdict VerdictTally::MostFrequentRejection() const {
 
 SpeedReport SpeedOf(const RunReport& report) {
   SpeedReport r;
-  if (!report.distance || !report.delay.valid) {
-    r.expectation = measure::Compare(r.speed, report.temperature);
-    return r;
+  if (report.distance && report.delay.valid) {
+    r.uncertain = !report.delay.spread;
+    r.speed = measure::SpeedFromDelay(*report.distance, report.delay.mean,
+                                      report.delay.spread ? report.delay.sem : 0.0);
   }
-  r.uncertain = !report.delay.spread;
-  r.speed = measure::SpeedFromDelay(*report.distance, report.delay.mean,
-                                    report.delay.spread ? report.delay.sem : 0.0);
   r.expectation = measure::Compare(r.speed, report.temperature);
   return r;
 }
@@ -175,6 +175,16 @@ std::string SpeedProblem(const RunReport& report) {
   return sentence + ".";
 }
 
+void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged, Source source,
+                    std::optional<double> distance, double temperature) {
+  report.distance = distance;
+  report.temperature = temperature;
+  const std::string rejections = RejectionSentence(tally, report.rejected, judged, source);
+  if (!rejections.empty()) report.warnings.push_back(rejections);
+  const std::string speed = SpeedProblem(report);
+  if (!speed.empty()) report.warnings.push_back(speed);
+}
+
 std::string NothingUsableReason(const VerdictTally& tally, Source source) {
   const Verdict most = tally.MostFrequentRejection();
   return "no usable click (" + VerdictText(most, source) + "): " + Advice(most, source);
@@ -193,7 +203,7 @@ std::string BufferLine(int64_t index, const measure::ClickReading& r) {
     return line + "left " + Ms(r.left.arrivalMs) + ", right " + Ms(r.right.arrivalMs) + ", delay " +
            Ms(r.delayMs);
   }
-  return line + "rejected: " + VerdictText(r.verdict, Source::Live) + " (" + ChannelStates(r) + ")";
+  return line + Rejection(r.verdict, Source::Live, r.left.state, r.right.state);
 }
 
 std::string WaitingLine(int64_t index) {
@@ -204,9 +214,8 @@ std::string TransientLine(int64_t index, const measure::TransientReading& r) {
   std::string line = "click " + std::to_string(index) + " at " +
                      numbers::FormatNumber(r.transient.seconds, 4) + " s: ";
   if (r.delay.valid) return line + "delay " + Ms(r.delay.ms);
-  return line + "rejected: " + VerdictText(r.delay.verdict, Source::Recording) + " (left " +
-         measure::Describe(r.delay.left.state) + ", right " +
-         measure::Describe(r.delay.right.state) + ")";
+  return line +
+         Rejection(r.delay.verdict, Source::Recording, r.delay.left.state, r.delay.right.state);
 }
 
 std::string SummaryText(const RunReport& report) {
@@ -261,22 +270,28 @@ void WriteReport(JsonWriter& json, const RunReport& report) {
   json.EndArray();
   if (report.distance) {
     const SpeedReport s = SpeedOf(report);
-    auto value = [](bool holds, double v) {
-      return holds ? std::optional<double>(v) : std::nullopt;
-    };
     json.Key("speed_of_sound")
         .BeginObject()
         .Key("value")
-        .Number(value(s.speed.valid, s.speed.value))
+        .Number(NumberIf(s.speed.valid, s.speed.value))
         .Key("uncertainty")
-        .Number(value(s.speed.valid && !s.uncertain, s.speed.uncertainty))
+        .Number(NumberIf(s.speed.valid && !s.uncertain, s.speed.uncertainty))
         .Key("expected")
-        .Number(value(s.expectation.valid, s.expectation.expected))
+        .Number(NumberIf(s.expectation.valid, s.expectation.expected))
         .Key("deviation_percent")
-        .Number(value(s.speed.valid && s.expectation.valid, s.expectation.deviationPercent))
+        .Number(NumberIf(s.speed.valid && s.expectation.valid, s.expectation.deviationPercent))
         .EndObject();
   }
   if (report.benchDelayMs) json.Key("bench_delay_ms").Number(*report.benchDelayMs);
+}
+
+std::string ReportJson(const RunReport& report, const std::function<void(JsonWriter&)>& head) {
+  JsonWriter json;
+  json.BeginObject();
+  if (head) head(json);
+  WriteReport(json, report);
+  json.EndObject();
+  return json.Text();
 }
 
 std::string DecibelsFullScale(double level) {

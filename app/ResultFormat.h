@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@ enum class Source { Live, Recording };
 class VerdictTally {
  public:
   void Add(measure::Verdict verdict);
-  int64_t Count(measure::Verdict verdict) const;
   // The most frequent verdict other than kAccepted; kNoClick when there is none.
   measure::Verdict MostFrequentRejection() const;
 
@@ -62,6 +62,12 @@ std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64
 // Why the speed of sound cannot be given although a delay was measured; "" when
 // it can (or no distance was given).
 std::string SpeedProblem(const RunReport& report);
+// Completes a report whose counts, statistics and first warnings (the engine's,
+// the reader's) are in: sets its distance and temperature, then adds the advice
+// on the most frequent rejection among the `judged` clicks or sounds and why
+// the speed of sound cannot be given.
+void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged, Source source,
+                    std::optional<double> distance, double temperature);
 // Why a run measured nothing, for the exit status 1.
 std::string NothingUsableReason(const VerdictTally& tally, Source source);
 
@@ -83,6 +89,9 @@ std::string SummaryText(const RunReport& report);
 // right_ms (live runs), delay_ms, warnings, speed_of_sound (with a distance),
 // bench_delay_ms (on the bench). Statistics that do not exist are null.
 void WriteReport(JsonWriter& json, const RunReport& report);
+// The report as one JSON object, after the keys that `head` writes (if given).
+std::string ReportJson(const RunReport& report,
+                       const std::function<void(JsonWriter&)>& head = nullptr);
 
 // A level as dB of full scale, for the messages ("-42.1 dBFS").
 std::string DecibelsFullScale(double level);

@@ -53,17 +53,23 @@ void TForm1::PrepareStart() {
   }
 }
 
-void TForm1::AudioStreamStopped(TAudioFailure Failure, bool LatestOpening) {
+void TForm1::AudioStreamStopped(bool LatestOpening) {
   if (!LatestOpening || !PauseButton->isVisibleTo(this)) return;
-  // While measuring, a closed stream is one that has stopped on its own.
-  // Playback that never started (the window said so then) has not stopped now.
-  const bool outputStopped = PlaybackStarted && !AudioOut1->IsOpen;
+  // While measuring, a closed stream is one that has stopped on its own. The
+  // streams' states say which: playback that never started (the window said so
+  // then) has not stopped now, although the close of the device it had opened
+  // for the failed start arrives only now.
+  const bool inputLost = !AudioIn1->IsOpen;
+  const bool outputLost = PlaybackStarted && !AudioOut1->IsOpen;
+  if (!inputLost && !outputLost) return;
   std::string reason;
-  if (!AudioIn1->IsOpen) reason = AudioIn1->FailureText;
-  if (outputStopped) reason += (reason.empty() ? "" : "\n") + AudioOut1->FailureText;
-  if (!AudioIn1->IsOpen && outputStopped) Failure = TAudioFailure::BothLost;
+  if (inputLost) reason = AudioIn1->FailureText;
+  if (outputLost) reason += (reason.empty() ? "" : "\n") + AudioOut1->FailureText;
+  const TAudioFailure failure = inputLost && outputLost ? TAudioFailure::BothLost
+                                : inputLost             ? TAudioFailure::InputLost
+                                                        : TAudioFailure::OutputLost;
   StopStreams();
-  ShowAudioFailure(Failure, reason);
+  ShowAudioFailure(failure, reason);
 }
 
 void TForm1::ShowAudioFailure(TAudioFailure Failure, const std::string& FailureText) {

@@ -72,6 +72,10 @@ QString AnalysisSnapshotPath(const QString& snapshotPath) {
   return QFileInfo(snapshotPath).absoluteDir().filePath(QStringLiteral("zerdak-analysis.png"));
 }
 
+double BenchDelayMs(double frameRate) {
+  return wave::bench::LeftToRightFrames(wave::bench::Current(), frameRate) / frameRate * 1000.0;
+}
+
 void WriteRunSummary(std::ostream& out, const measure::RunSummary& summary, double exactDelayMs) {
   out << "Run summary: " << summary.buffers << " buffers, " << summary.accepted << " accepted, "
       << summary.rejected << " rejected\n";
@@ -153,10 +157,7 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
   if (form.PauseButton->isVisible()) form.PauseButton->click();
   in->SetOnBufferFilled(handler);
   if (analysis) {
-    const double exact =
-        bench ? wave::bench::LeftToRightFrames(wave::bench::Current(), form.AudioIn1->FrameRate()) /
-                    form.AudioIn1->FrameRate() * 1000.0
-              : NAN;
+    const double exact = bench ? BenchDelayMs(form.AudioIn1->FrameRate()) : NAN;
     WriteRunSummary(out, analysis->Live().Summary(), exact);
   }
   return plotted;

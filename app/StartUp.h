@@ -34,6 +34,10 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
 // zerdak-analysis.png in the folder of `snapshotPath`.
 QString AnalysisSnapshotPath(const QString& snapshotPath);
 
+// The simulated bench's exact L->R delay in ms, for its current settings, at
+// `frameRate`.
+double BenchDelayMs(double frameRate);
+
 // The run's summary for the terminal: buffers, accepted and rejected, the L->R
 // delay as mean ± standard error with n, the warnings, and, when
 // `exactDelayMs` is a number, the simulated bench's exact delay beside it.

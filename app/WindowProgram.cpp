@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

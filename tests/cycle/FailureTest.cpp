@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Failures in sight: a stream that cannot start, or stops on its own, ends the
-// measurement with a message that names the stream's FailureText, and Start
-// works again afterwards. A stop the user asked for says nothing. Pictures of
-// each message go to the test output folder.
+// Failures in sight: a recording that cannot start, or a stream that stops on
+// its own, ends the measurement with a message that names the stream's
+// FailureText, and Start works again afterwards; a playback that cannot start
+// is said while the recording goes on. A stop the user asked for says nothing.
+// Pictures of each message go to the test output folder.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "CycleFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace cycle {
 namespace {
@@ -71,18 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"input-does-not-start", Op::InStart, wave::MMSYSERR_NODRIVER,
                   "Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.",
                   "Meldung des Geräts: Error starting wave record: No sound driver is available."}),
-    [](const testing::TestParamInfo<StartCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
-    });
+    CaseName{});
+
+struct PlaybackCase {
+  const char* name;
+  Op op;  // the step of the playback's start that fails
+  wave::MMRESULT code;
+  const char* failureText;
+};
+
+class PlaybackFailure : public Failures, public testing::WithParamInterface<PlaybackCase> {};
 
 // Playback that cannot start: recording goes on without the click, the window
-// says so; Pause ends the recording and Start tries again.
-TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
-  wave::fault::FailNext(Op::OutOpen, wave::MMSYSERR_ALLOCATED);
+// says so; Pause ends the recording and Start tries again. A device that was
+// opened before the start failed reports its close later: that close is no
+// lost stream and neither stops the recording nor replaces the message.
+TEST_P(PlaybackFailure, IsSaidWhileRecordingGoesOn) {
+  const PlaybackCase& c = GetParam();
+  wave::fault::FailNext(c.op, c.code);
   QTest::mouseClick(Form->StartButton, Qt::LeftButton);
   EXPECT_TRUE(Form->PauseButton->isVisible());
   EXPECT_TRUE(Form->AudioIn1->IsOpen);
@@ -92,10 +100,9 @@ TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
   EXPECT_EQ(Message()->text(),
             QString::fromUtf8("Der Klick kann nicht abgespielt werden: Das Wiedergabegerät lässt "
                               "sich nicht öffnen. Die Aufnahme läuft ohne Klick weiter."));
-  EXPECT_TRUE(Message()->informativeText().endsWith(
-      QString::fromUtf8("Meldung des Geräts: The sound device is already in use.")))
+  EXPECT_TRUE(Message()->informativeText().endsWith(QString::fromUtf8(c.failureText)))
       << Message()->informativeText().toStdString();
-  SaveWhatTheUserSees(*Form, "failure-start-output-busy");
+  SaveWhatTheUserSees(*Form, std::string("failure-start-") + c.name);
   // Recording on its own is no failure: buffers keep coming, nothing more is said.
   QMessageBox* first = Message();
   wave::bench::Advance(3 * kFrames);
@@ -106,6 +113,20 @@ TEST_F(Failures, PlaybackThatCannotStartIsSaidWhileRecordingGoesOn) {
   ExpectStopped();
   ExpectStartWorksAgain();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackFailure,
+    testing::Values(
+        PlaybackCase{"output-busy", Op::OutOpen, wave::MMSYSERR_ALLOCATED,
+                     "Meldung des Geräts: The sound device is already in use."},
+        PlaybackCase{"output-not-prepared", Op::OutPrepare, wave::MMSYSERR_NOMEM,
+                     "Meldung des Geräts: There is not enough memory for this operation."},
+        PlaybackCase{"output-first-write-refused", Op::OutWrite, wave::MMSYSERR_ERROR,
+                     "Meldung des Geräts: An unspecified error occurred in the sound system."},
+        PlaybackCase{"output-gone-at-first-write", Op::OutWrite, wave::MMSYSERR_DEVICEGONE,
+                     "Meldung des Geräts: Wave output device lost: The sound device is no longer "
+                     "available."}),
+    CaseName{});
 
 struct LossCase {
   const char* name;

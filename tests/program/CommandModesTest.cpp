@@ -27,6 +27,7 @@
 #include "platform/wave/Bench.h"
 #include "tests/measure/RecordingSignals.h"
 #include "tests/program/ProgramRunner.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/GermanLocale.h"
 
 namespace {
@@ -210,14 +211,7 @@ const MeasureFailure kMeasureFailures[] = {
     {"a negative count", {"measure", "--clicks", "-3"}, "", 2, "--clicks"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, MeasureFailures, testing::ValuesIn(kMeasureFailures),
-                         [](const testing::TestParamInfo<MeasureFailure>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, MeasureFailures, testing::ValuesIn(kMeasureFailures), CaseName{});
 
 // SIGINT ends a long run early, with the summary of what was measured.
 TEST(MeasureCommand, AnInterruptStillPrintsTheSummary) {
@@ -435,13 +429,6 @@ TEST_P(AnalyseBadFiles, SayWhatIsWrongWithTheirExitStatus) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AnalyseBadFiles, testing::ValuesIn(kBadFiles),
-                         [](const testing::TestParamInfo<BadFile>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, AnalyseBadFiles, testing::ValuesIn(kBadFiles), CaseName{});
 
 }  // namespace

@@ -3,20 +3,14 @@
 // user's shell would, and collects its exit status and output.
 #pragma once
 
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <string>
 
-struct ProgramResult {
-  bool finished = false;  // false: it had to be killed after the time limit
-  bool crashed = false;   // ended by a signal (an abort among them)
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+#include "tests/support/ProcessRunner.h"
+
+using ProgramResult = ProcessResult;
 
 // The environment of the test without any display, plus `set` (a value of ""
 // removes the variable).
@@ -33,21 +27,8 @@ inline QProcessEnvironment NoDisplayEnvironment(const std::map<QString, QString>
   return env;
 }
 
+// The built program, run with `args` in `env`.
 inline ProgramResult RunProgram(const QStringList& args, const QProcessEnvironment& env,
                                 int timeoutMs = 60000) {
-  QProcess process;
-  process.setProcessEnvironment(env);
-  process.start(QStringLiteral(ZERDAK_PROGRAM), args);
-  ProgramResult result;
-  if (!process.waitForStarted(10000)) return result;
-  result.finished = process.waitForFinished(timeoutMs);
-  if (!result.finished) {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  result.crashed = process.exitStatus() == QProcess::CrashExit;
-  result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput().toStdString();
-  result.err = process.readAllStandardError().toStdString();
-  return result;
+  return RunProcess(QStringLiteral(ZERDAK_PROGRAM), args, env, timeoutMs);
 }

@@ -19,6 +19,7 @@
 
 #include "app/Version.h"
 #include "tests/program/ProgramRunner.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/GermanLocale.h"
 
 namespace {
@@ -104,14 +105,7 @@ const CliCase kCliCases[] = {
     {"list devices twice", {"--list-devices", "--list-devices"}, 2, "", "unexpected argument"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases),
-                         [](const testing::TestParamInfo<CliCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineModes, testing::ValuesIn(kCliCases), CaseName{});
 
 TEST(ListDevices, TheBenchsOneDeviceAsATable) {
   const ProgramResult r =

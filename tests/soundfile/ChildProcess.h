@@ -4,34 +4,19 @@
 // as an ordinary user (permissions, which root does not feel).
 #pragma once
 
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <string>
+
+#include "tests/support/ProcessRunner.h"
 
 namespace soundfile::test {
 
-struct ChildResult {
-  bool finished = false;
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using ChildResult = ProcessResult;
 
 inline ChildResult RunChild(const QStringList& args, int timeoutMs = 30000) {
-  QProcess process;
-  process.start(QStringLiteral(ZERDAK_SOUNDFILE_CHILD), args);
-  ChildResult result;
-  if (!process.waitForStarted(10000)) return result;
-  result.finished = process.waitForFinished(timeoutMs);
-  if (!result.finished) {
-    process.kill();
-    process.waitForFinished(5000);
-  }
-  result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput().toStdString();
-  result.err = process.readAllStandardError().toStdString();
-  return result;
+  return RunProcess(QStringLiteral(ZERDAK_SOUNDFILE_CHILD), args,
+                    QProcessEnvironment::systemEnvironment(), timeoutMs);
 }
 
 }  // namespace soundfile::test
