@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -393,7 +394,7 @@ class Room final : public Engine {
     }
     if (free < 0) return MMSYSERR_ALLOCATED;
     if (open_ == 0) Restart(f.nSamplesPerSec);
-    device.clock = now_.load();
+    device.clock = std::numeric_limits<int64_t>::min();  // the first tick to find it starts it
     table[free].store(&device);
     ++open_;
     if (open_ == 1 && EffectiveMode() == bench::ClockMode::RealTime) StartThread();
@@ -460,7 +461,6 @@ class Room final : public Engine {
     historyAnchor_ = double(now_.load());
     timeAnchor_ = now_.load();
     ratio_ = 1.0;
-    known_.fill(nullptr);
   }
 
   void StartThread() {
@@ -599,12 +599,9 @@ class Room final : public Engine {
 
     for (int slot = 0; slot < kMaxDevices; ++slot) {
       Device* d = outputs_[slot].load();
-      if (d != known_[slot]) {
-        known_[slot] = d;
-        if (d != nullptr) d->clock = start;  // opened since the last tick: it starts now
-      }
       if (d == nullptr) continue;
-      if (d->clock < start) d->clock = start;  // idle: the next buffer starts in this tick
+      // Just opened, or idle: the next buffer starts in this tick.
+      if (d->clock < start) d->clock = start;
       // A drifting playback clock plays a little more than a tick's frames.
       const int64_t frames = std::min<int64_t>(target - d->clock, kScratchFrames);
       if (frames <= 0) continue;
@@ -710,8 +707,7 @@ class Room final : public Engine {
   std::vector<float> phaseTaps_;  // (kPhases + 1) rows of kTaps
   double historyAnchor_ = 0;      // history position at recording frame timeAnchor_
   int64_t timeAnchor_ = 0;
-  double ratio_ = 1.0;                        // playback frames per recording frame
-  std::array<Device*, kMaxDevices> known_{};  // outputs seen in the last tick
+  double ratio_ = 1.0;  // playback frames per recording frame
   float noise_ = 0.0f;
   int seenVersion_ = -1;
   uint64_t noiseState_ = 0x9E3779B97F4A7C15ull;
