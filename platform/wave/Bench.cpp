@@ -457,10 +457,18 @@ class Room final : public Engine {
     std::fill(speaker_.begin(), speaker_.end(), 0.0f);
     speakerEnd_ = now_.load();
     noiseState_ = 0x9E3779B97F4A7C15ull;
-    seenVersion_ = -1;  // recompute the filters for the new rate
     historyAnchor_ = double(now_.load());
     timeAnchor_ = now_.load();
     ratio_ = 1.0;
+    // The filters for the new rate, before the first tick: no clock runs yet, so
+    // this thread may wait for the lock.
+    const int version = settingsVersion_.load();
+    Settings s;
+    {
+      std::lock_guard<std::mutex> lock(settingsMutex_);
+      s = settings_;
+    }
+    ApplySettings(s, version);
   }
 
   void StartThread() {
@@ -494,17 +502,20 @@ class Room final : public Engine {
     }
   }
 
-  // Picks up changed settings without waiting for the GUI thread.
+  // Picks up changed settings without waiting for the GUI thread: while that
+  // holds the lock, the old filters serve this tick.
   void RefreshFilters() {
     const int version = settingsVersion_.load();
     if (version == seenVersion_) return;
     std::unique_lock<std::mutex> lock(settingsMutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-      if (seenVersion_ >= 0) return;  // keep the old filters for this tick
-      lock.lock();                    // first tick after a restart: must have them
-    }
+    if (!lock.owns_lock()) return;
     const Settings s = settings_;
     lock.unlock();
+    ApplySettings(s, version);
+  }
+
+  // Builds the noise, clock ratio and filters of `s`, settings version `version`.
+  void ApplySettings(const Settings& s, int version) {
     seenVersion_ = version;
     noise_ = static_cast<float>(s.noise * std::sqrt(3.0));  // uniform noise of that RMS
     mono_ = s.mono;
@@ -696,7 +707,8 @@ class Room final : public Engine {
   std::atomic<int64_t> now_{0};
   uint32_t rate_ = 44100;  // written only while no device (and so no thread) runs
 
-  // Clock thread (the GUI thread on the manual clock).
+  // Clock thread (the GUI thread on the manual clock, and at a restart before
+  // the clock runs).
   std::vector<float> speaker_;
   int64_t speakerEnd_ = 0;
   std::vector<uint8_t> scratch_;
