@@ -78,7 +78,6 @@ std::string KnownKeys() {
 // Reads `value` for the key with `index` into `s`; returns the reason it is refused,
 // or an empty string.
 std::string ReadValue(int index, const std::string& value, Settings* s) {
-  const std::string key = kKeys[index];
   switch (index) {
     case 3: {
       long frames = 0;
@@ -427,7 +426,6 @@ class Room final : public Engine {
   void SetMode(bench::ClockMode mode) {
     if (open_ == 0) mode_ = mode;
   }
-  bench::ClockMode Mode() const { return mode_; }
   void HoldManual(bool hold) {
     if (open_ == 0) manualHeld_ = hold;
   }

@@ -28,7 +28,6 @@ class PortAudioSystem {
   // Ends PortAudio and starts it again, so that it looks for devices afresh.
   // Only while none of its streams is open.
   bool Restart();
-  bool Running() const { return running_; }
 
   // The PortAudio device that `number` opens (WAVE_MAPPER: as 0); paNoDevice
   // when there is none in that direction.
