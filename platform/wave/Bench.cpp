@@ -32,6 +32,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/wave/Device.h"
+#include "platform/wave/Trim.h"
 
 namespace wave::bench {
 
@@ -45,12 +46,7 @@ constexpr double kMaxGain = 100.0;
 constexpr double kMaxWall = 1000.0;
 constexpr double kMaxDrift = 10000.0;
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  const size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
+using detail::Trim;
 
 // Whole decimal numbers with an optional sign, read without the process locale.
 bool ParseInt(const std::string& text, long* value) {
