@@ -4,13 +4,16 @@
 //
 // Each tick the room advances the input clock from T0 to T1. The loudspeaker
 // signal is the sum of the channels of every open output device, kept in a long
-// history. A microphone at r metres hears g * speaker(t - D) with g = 0.05 / r and
-// D = latency + r / c frames, where the fractional part of D is applied with a
-// windowed-sinc interpolator of kTaps taps; it needs speaker samples up to
-// kHalfWidth frames ahead of t, so output is consumed that far ahead of the input
-// clock. Output frame j of a device that starts at bench time s still sounds at
-// exactly s + j: a device that had nothing to play picks up at the start of the
-// tick in which its next buffer arrives.
+// history. A microphone at r metres hears g * speaker(t - D) with
+// g = 0.05 * gain * level / r and D = latency + r / c frames: gain is the
+// microphone's sensitivity, level the scale of the speaker response (1 for the
+// ideal one). A wall adds a second path, 2 * wall - r metres long, with
+// g = 0.05 * gain * level * reflect / path. The fractional part of a delay is
+// applied with a windowed-sinc interpolator of kTaps taps; it needs speaker
+// samples up to kHalfWidth frames ahead of t, so output is consumed that far
+// ahead of the input clock. Output frame j of a device that starts at bench time
+// s still sounds at exactly s + j: a device that had nothing to play picks up at
+// the start of the tick in which its next buffer arrives.
 #include "platform/wave/Bench.h"
 
 #include <QCoreApplication>
@@ -247,7 +250,7 @@ constexpr int kHalfWidth = 16;         // interpolator half-width = output looka
 constexpr int kTaps = 2 * kHalfWidth;  // taps of the fractional-delay filter
 constexpr int kChunk = 256;            // frames per tick
 // Output frames one tick may play: a tick's frames at the fastest playback clock
-// (1 % fast), the lookahead, and rounding.
+// (1 % fast; kChunk / 50 leaves room for 2 %), the lookahead, and rounding.
 constexpr int kScratchFrames = kChunk + kChunk / 50 + kHalfWidth + 2;
 constexpr int kMaxDevices = 8;         // open devices per direction
 constexpr int64_t kHistory = 1 << 20;  // speaker history, frames (power of two)
