@@ -38,6 +38,8 @@ constexpr int64_t kReserveFramesPerByte = 16;
 constexpr std::array<const char*, 7> kSignatures = {"RIFF", "RIFX", "RF64", "riff",
                                                     "FORM", "fLaC", "OggS"};
 constexpr size_t kSignatureBytes = 4;
+constexpr const char* kHeaderCutShort =
+    " is cut short: the file ends before its header is complete";
 
 ReadResult Failure(ReadError error, const std::string& message) {
   ReadResult result;
@@ -79,9 +81,8 @@ std::unique_ptr<DescriptorIo> OpenPlainFile(const std::string& path, ReadResult*
 
 // Refuses, before libsndfile sees it, a file that does not start like one of
 // the containers read.
-bool CheckSignature(const std::string& path, int64_t length, DescriptorIo& io,
-                    ReadResult* failure) {
-  if (length == 0) {
+bool CheckSignature(const std::string& path, DescriptorIo& io, ReadResult* failure) {
+  if (io.Length() == 0) {
     *failure = Failure(ReadError::NotSound, Quoted(path) + " is empty, not a sound file");
     return false;
   }
@@ -98,8 +99,7 @@ bool CheckSignature(const std::string& path, int64_t length, DescriptorIo& io,
   for (const char* signature : kSignatures) {
     if (std::memcmp(start.data(), signature, static_cast<size_t>(got)) != 0) continue;
     if (got == static_cast<int64_t>(kSignatureBytes)) return true;
-    *failure = Failure(ReadError::Truncated,
-                       Quoted(path) + " is cut short: the file ends before its header is complete");
+    *failure = Failure(ReadError::Truncated, Quoted(path) + kHeaderCutShort);
     return false;
   }
   *failure = Failure(ReadError::NotSound, Quoted(path) +
@@ -117,9 +117,7 @@ ReadResult OpenFailure(const std::string& path, const DescriptorIo& io, int code
   }
   // The header is parsed up to the end of the file and still incomplete.
   if (io.ReachedEnd()) {
-    return Failure(
-        ReadError::Truncated,
-        Quoted(path) + " is cut short: the file ends before its header is complete" + says);
+    return Failure(ReadError::Truncated, Quoted(path) + kHeaderCutShort + says);
   }
   if (code == SF_ERR_UNRECOGNISED_FORMAT) {
     return Failure(ReadError::NotSound,
@@ -300,7 +298,7 @@ void ReadFrames(const std::string& path, SNDFILE* file, const SF_INFO& info, Des
 ReadResult ReadRecording(const std::string& path, const ReadLimits& limits) {
   ReadResult result;
   std::unique_ptr<DescriptorIo> io = OpenPlainFile(path, &result);
-  if (!io || !CheckSignature(path, io->Length(), *io, &result)) return result;
+  if (!io || !CheckSignature(path, *io, &result)) return result;
 
   SF_INFO info{};
   int code = 0;

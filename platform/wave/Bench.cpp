@@ -4,13 +4,16 @@
 //
 // Each tick the room advances the input clock from T0 to T1. The loudspeaker
 // signal is the sum of the channels of every open output device, kept in a long
-// history. A microphone at r metres hears g * speaker(t - D) with g = 0.05 / r and
-// D = latency + r / c frames, where the fractional part of D is applied with a
-// windowed-sinc interpolator of kTaps taps; it needs speaker samples up to
-// kHalfWidth frames ahead of t, so output is consumed that far ahead of the input
-// clock. Output frame j of a device that starts at bench time s still sounds at
-// exactly s + j: a device that had nothing to play picks up at the start of the
-// tick in which its next buffer arrives.
+// history. A microphone at r metres hears g * speaker(t - D) with
+// g = 0.05 * gain * level / r and D = latency + r / c frames: gain is the
+// microphone's sensitivity, level the scale of the speaker response (1 for the
+// ideal one). A wall adds a second path, 2 * wall - r metres long, with
+// g = 0.05 * gain * level * reflect / path. The fractional part of a delay is
+// applied with a windowed-sinc interpolator of kTaps taps; it needs speaker
+// samples up to kHalfWidth frames ahead of t, so output is consumed that far
+// ahead of the input clock. Output frame j of a device that starts at bench time
+// s still sounds at exactly s + j: a device that had nothing to play picks up at
+// the start of the tick in which its next buffer arrives.
 #include "platform/wave/Bench.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -31,6 +35,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/wave/Device.h"
+#include "platform/wave/Trim.h"
 
 namespace wave::bench {
 
@@ -44,12 +49,7 @@ constexpr double kMaxGain = 100.0;
 constexpr double kMaxWall = 1000.0;
 constexpr double kMaxDrift = 10000.0;
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  const size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
+using detail::Trim;
 
 // Whole decimal numbers with an optional sign, read without the process locale.
 bool ParseInt(const std::string& text, long* value) {
@@ -77,7 +77,6 @@ std::string KnownKeys() {
 // Reads `value` for the key with `index` into `s`; returns the reason it is refused,
 // or an empty string.
 std::string ReadValue(int index, const std::string& value, Settings* s) {
-  const std::string key = kKeys[index];
   switch (index) {
     case 3: {
       long frames = 0;
@@ -251,7 +250,7 @@ constexpr int kHalfWidth = 16;         // interpolator half-width = output looka
 constexpr int kTaps = 2 * kHalfWidth;  // taps of the fractional-delay filter
 constexpr int kChunk = 256;            // frames per tick
 // Output frames one tick may play: a tick's frames at the fastest playback clock
-// (1 % fast), the lookahead, and rounding.
+// (1 % fast; kChunk / 50 leaves room for 2 %), the lookahead, and rounding.
 constexpr int kScratchFrames = kChunk + kChunk / 50 + kHalfWidth + 2;
 constexpr int kMaxDevices = 8;         // open devices per direction
 constexpr int64_t kHistory = 1 << 20;  // speaker history, frames (power of two)
@@ -393,7 +392,7 @@ class Room final : public Engine {
     }
     if (free < 0) return MMSYSERR_ALLOCATED;
     if (open_ == 0) Restart(f.nSamplesPerSec);
-    device.clock = now_.load();
+    device.clock = std::numeric_limits<int64_t>::min();  // the first tick to find it starts it
     table[free].store(&device);
     ++open_;
     if (open_ == 1 && EffectiveMode() == bench::ClockMode::RealTime) StartThread();
@@ -426,7 +425,6 @@ class Room final : public Engine {
   void SetMode(bench::ClockMode mode) {
     if (open_ == 0) mode_ = mode;
   }
-  bench::ClockMode Mode() const { return mode_; }
   void HoldManual(bool hold) {
     if (open_ == 0) manualHeld_ = hold;
   }
@@ -456,11 +454,18 @@ class Room final : public Engine {
     std::fill(speaker_.begin(), speaker_.end(), 0.0f);
     speakerEnd_ = now_.load();
     noiseState_ = 0x9E3779B97F4A7C15ull;
-    seenVersion_ = -1;  // recompute the filters for the new rate
     historyAnchor_ = double(now_.load());
     timeAnchor_ = now_.load();
     ratio_ = 1.0;
-    known_.fill(nullptr);
+    // The filters for the new rate, before the first tick: no clock runs yet, so
+    // this thread may wait for the lock.
+    const int version = settingsVersion_.load();
+    Settings s;
+    {
+      std::lock_guard<std::mutex> lock(settingsMutex_);
+      s = settings_;
+    }
+    ApplySettings(s, version);
   }
 
   void StartThread() {
@@ -494,17 +499,20 @@ class Room final : public Engine {
     }
   }
 
-  // Picks up changed settings without waiting for the GUI thread.
+  // Picks up changed settings without waiting for the GUI thread: while that
+  // holds the lock, the old filters serve this tick.
   void RefreshFilters() {
     const int version = settingsVersion_.load();
     if (version == seenVersion_) return;
     std::unique_lock<std::mutex> lock(settingsMutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-      if (seenVersion_ >= 0) return;  // keep the old filters for this tick
-      lock.lock();                    // first tick after a restart: must have them
-    }
+    if (!lock.owns_lock()) return;
     const Settings s = settings_;
     lock.unlock();
+    ApplySettings(s, version);
+  }
+
+  // Builds the noise, clock ratio and filters of `s`, settings version `version`.
+  void ApplySettings(const Settings& s, int version) {
     seenVersion_ = version;
     noise_ = static_cast<float>(s.noise * std::sqrt(3.0));  // uniform noise of that RMS
     mono_ = s.mono;
@@ -599,12 +607,9 @@ class Room final : public Engine {
 
     for (int slot = 0; slot < kMaxDevices; ++slot) {
       Device* d = outputs_[slot].load();
-      if (d != known_[slot]) {
-        known_[slot] = d;
-        if (d != nullptr) d->clock = start;  // opened since the last tick: it starts now
-      }
       if (d == nullptr) continue;
-      if (d->clock < start) d->clock = start;  // idle: the next buffer starts in this tick
+      // Just opened, or idle: the next buffer starts in this tick.
+      if (d->clock < start) d->clock = start;
       // A drifting playback clock plays a little more than a tick's frames.
       const int64_t frames = std::min<int64_t>(target - d->clock, kScratchFrames);
       if (frames <= 0) continue;
@@ -699,7 +704,8 @@ class Room final : public Engine {
   std::atomic<int64_t> now_{0};
   uint32_t rate_ = 44100;  // written only while no device (and so no thread) runs
 
-  // Clock thread (the GUI thread on the manual clock).
+  // Clock thread (the GUI thread on the manual clock, and at a restart before
+  // the clock runs).
   std::vector<float> speaker_;
   int64_t speakerEnd_ = 0;
   std::vector<uint8_t> scratch_;
@@ -710,8 +716,7 @@ class Room final : public Engine {
   std::vector<float> phaseTaps_;  // (kPhases + 1) rows of kTaps
   double historyAnchor_ = 0;      // history position at recording frame timeAnchor_
   int64_t timeAnchor_ = 0;
-  double ratio_ = 1.0;                        // playback frames per recording frame
-  std::array<Device*, kMaxDevices> known_{};  // outputs seen in the last tick
+  double ratio_ = 1.0;  // playback frames per recording frame
   float noise_ = 0.0f;
   int seenVersion_ = -1;
   uint64_t noiseState_ = 0x9E3779B97F4A7C15ull;

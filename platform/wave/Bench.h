@@ -37,18 +37,19 @@ struct Settings {
 // gainl=1,gainr=3,wall=2.5,reflect=0.5,drift=50,mono=1" (any subset, any order;
 // missing keys keep their defaults; wall=none is the default). A malformed or
 // out-of-range value, a wall not beyond both microphones or an unknown key is
-// refused: returns false and says which in `error`.
+// refused: returns false and says which in `error`. Any thread.
 bool ParseSettings(const std::string& text, Settings* settings, std::string* error);
 
 // The settings from ZERDAK_BENCH, or the defaults when it is unset. Returns false
-// with `error` set when it is malformed.
+// with `error` set when it is malformed. Any thread, while none changes the
+// environment.
 bool SettingsFromEnvironment(Settings* settings, std::string* error);
 
-// 331.3 * sqrt(1 + T / 273.15) metres per second.
+// 331.3 * sqrt(1 + T / 273.15) metres per second. Any thread.
 double SpeedOfSound(double tempC);
 
 // Frames from a sample leaving the loudspeaker to it arriving at a microphone at
-// `metres`, at `frameRate`, including the converter latency.
+// `metres`, at `frameRate`, including the converter latency. Any thread.
 double DelayFrames(const Settings& settings, double metres, double frameRate);
 
 // ---- The exact answers, for tests and benchmarks (any thread) ----
@@ -83,7 +84,7 @@ ClockMode CurrentClockMode();
 // thread (playing and recording what falls in them), then delivers the pending
 // notifications by processing the GUI thread's posted events.
 void Advance(int64_t frames);
-// Frames the bench clock has run since the process started.
+// Frames the bench clock has run since the process started. Any thread.
 int64_t Now();
 
 }  // namespace wave::bench

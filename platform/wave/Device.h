@@ -21,6 +21,12 @@ namespace wave::detail {
 
 constexpr std::size_t kMaxQueued = 64;  // buffers one device can hold at once
 
+// The byte that PCM samples of `bitsPerSample` bits are silent with: 8-bit
+// samples are unsigned around 0x80, 16-bit ones signed around 0.
+constexpr uint8_t SilenceByte(uint16_t bitsPerSample) {
+  return bitsPerSample == 8 ? 0x80 : 0x00;
+}
+
 class Device;
 
 // What a backend does for the common layer. All calls on the GUI thread. The

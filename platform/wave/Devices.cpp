@@ -6,16 +6,13 @@
 #include <charconv>
 
 #include "platform/wave/Device.h"
+#include "platform/wave/Trim.h"
 
 namespace wave {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+using detail::Trim;
 
 bool ReadNumber(const std::string& text, uint32_t* number) {
   const char* end = text.data() + text.size();

@@ -37,6 +37,15 @@ void WriteAll(const char* data, size_t size) {
   }
 }
 
+// Whether the `length` bytes at `line` begin as one of the libraries' chatter.
+bool IsLibraryChatter(const char* line, size_t length) {
+  for (const char* prefix : kChatter) {
+    const size_t n = std::strlen(prefix);
+    if (length >= n && std::strncmp(prefix, line, n) == 0) return true;
+  }
+  return false;
+}
+
 // Whether some chatter prefix starts with the `length` bytes at `text`.
 bool MayBecomeChatter(const char* text, size_t length) {
   for (const char* prefix : kChatter) {
@@ -91,14 +100,6 @@ ssize_t WriteToStderr(void*, const char* data, size_t size) {
 }
 
 }  // namespace
-
-bool IsLibraryChatter(const char* line, unsigned long length) {
-  for (const char* prefix : kChatter) {
-    const size_t n = std::strlen(prefix);
-    if (length >= n && std::strncmp(prefix, line, n) == 0) return true;
-  }
-  return false;
-}
 
 void FilterLibraryChatter() {
   static bool installed = false;

@@ -24,7 +24,4 @@ class MuteLibraryChatter {
   MuteLibraryChatter& operator=(const MuteLibraryChatter&) = delete;
 };
 
-// Whether `line` is chatter of one of the libraries (for the filter and its tests).
-bool IsLibraryChatter(const char* line, unsigned long length);
-
 }  // namespace wave::detail

@@ -35,7 +35,6 @@ namespace {
 
 using Clock = PortAudioStream::Clock;
 
-constexpr double kMinLatency = 0.25;  // seconds
 constexpr int kWatchIntervalMs = 250;
 // Time without a callback after which a running stream counts as stopped; the
 // first callback may take longer, while a sound server wakes an idle device.
@@ -101,9 +100,7 @@ class PortAudio final : public Engine {
     const PaDeviceIndex index = system_.Index(number, output);
     if (index == paNoDevice) return MMSYSERR_BADDEVICEID;
     const PaStreamParameters params = Parameters(device, index);
-    const double rate = device.Format().nSamplesPerSec;
-    const PaError check = output ? Pa_IsFormatSupported(nullptr, &params, rate)
-                                 : Pa_IsFormatSupported(&params, nullptr, rate);
+    const PaError check = IsFormatSupported(params, output, device.Format().nSamplesPerSec);
     if (check != paFormatIsSupported) {
       const MMRESULT mapped = MapError(check);
       return Failed(mapped == MMSYSERR_NOERROR ? WAVERR_BADFORMAT : mapped);
@@ -161,8 +158,7 @@ class PortAudio final : public Engine {
     params.device = index;
     params.channelCount = f.nChannels;
     params.sampleFormat = f.wBitsPerSample == 8 ? paUInt8 : paInt16;
-    // A generous latency: the measurement does not depend on it, but a sound
-    // server that runs dry inserts silence and shifts everything after it.
+    // At least kMinLatency, and room for two buffers.
     params.suggestedLatency =
         SuggestedLatency(index, device.IsOutput(),
                          std::max(kMinLatency, 2.0 * device.firstBufferFrames / f.nSamplesPerSec));

@@ -11,7 +11,7 @@ namespace wave::detail {
 PaError PortAudioStream::Open(const PaStreamParameters& params, bool output, double rate,
                               unsigned long frames) {
   frameBytes_ = static_cast<size_t>(params.channelCount) * Pa_GetSampleSize(params.sampleFormat);
-  silence_ = params.sampleFormat == paUInt8 ? 0x80 : 0x00;
+  silence_ = SilenceByte(device_.load()->Format().wBitsPerSample);
   const PaError error =
       Pa_OpenStream(&stream, output ? nullptr : &params, output ? &params : nullptr, rate, frames,
                     paClipOff, &PortAudioStream::Callback, this);

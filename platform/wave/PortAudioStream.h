@@ -21,7 +21,7 @@ struct PortAudioStream {
   explicit PortAudioStream(Device* device) : device_(device) {}
 
   // Opens the PortAudio stream with `params` for the device's direction, the
-  // callbacks pointing here. GUI thread.
+  // callbacks pointing here. GUI thread, before Detach.
   PaError Open(const PaStreamParameters& params, bool output, double rate, unsigned long frames);
   // From now on the callbacks leave the device alone (output plays silence);
   // returns once no callback is inside it. GUI thread.
@@ -48,7 +48,7 @@ struct PortAudioStream {
   std::atomic<bool> inCallback_{false};
   // The stream's output frame and silence, for the callbacks after Detach.
   size_t frameBytes_ = 0;
-  int silence_ = 0;
+  uint8_t silence_ = 0;
 };
 
 }  // namespace wave::detail

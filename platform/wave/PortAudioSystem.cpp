@@ -24,8 +24,6 @@ namespace {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
-constexpr double kCheckLatency = 0.25;  // seconds, as the streams ask for at least
-
 // Keeps every ALSA plugin module that is loaded now (and so the libraries it
 // brought) loaded for good. Ending PortAudio ends ALSA's configuration, which
 // unloads them; allocations their libraries made when they were loaded would
@@ -53,10 +51,8 @@ FormatCheck CheckFormat(PaDeviceIndex index, bool output) {
   params.device = index;
   params.channelCount = kCheckedChannels;
   params.sampleFormat = paInt16;
-  params.suggestedLatency = SuggestedLatency(index, output, kCheckLatency);
-  const PaError result = output ? Pa_IsFormatSupported(nullptr, &params, kCheckedRate)
-                                : Pa_IsFormatSupported(&params, nullptr, kCheckedRate);
-  switch (result) {
+  params.suggestedLatency = SuggestedLatency(index, output, kMinLatency);
+  switch (IsFormatSupported(params, output, kCheckedRate)) {
     case paFormatIsSupported:
       return FormatCheck::Supported;
     case paInvalidChannelCount:
@@ -76,6 +72,11 @@ double SuggestedLatency(PaDeviceIndex index, bool output, double least) {
       info == nullptr ? 0.0
                       : (output ? info->defaultHighOutputLatency : info->defaultHighInputLatency);
   return std::max(own, least);
+}
+
+PaError IsFormatSupported(const PaStreamParameters& params, bool output, double rate) {
+  return output ? Pa_IsFormatSupported(nullptr, &params, rate)
+                : Pa_IsFormatSupported(&params, nullptr, rate);
 }
 
 bool PortAudioSystem::Ensure() {

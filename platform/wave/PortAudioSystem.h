@@ -28,7 +28,6 @@ class PortAudioSystem {
   // Ends PortAudio and starts it again, so that it looks for devices afresh.
   // Only while none of its streams is open.
   bool Restart();
-  bool Running() const { return running_; }
 
   // The PortAudio device that `number` opens (WAVE_MAPPER: as 0); paNoDevice
   // when there is none in that direction.
@@ -52,7 +51,16 @@ class PortAudioSystem {
   std::vector<DeviceInfo> devices_;
 };
 
+// The least latency asked of a device, in seconds: the measurement does not
+// depend on it, but a sound server that runs dry inserts silence and shifts
+// everything after it.
+constexpr double kMinLatency = 0.25;
+
 // The latency asked of a device: its own high latency, at least `least` seconds.
 double SuggestedLatency(PaDeviceIndex index, bool output, double least);
+
+// Whether the device of `params` opens in that direction at `rate`
+// (Pa_IsFormatSupported for an output or an input stream).
+PaError IsFormatSupported(const PaStreamParameters& params, bool output, double rate);
 
 }  // namespace wave::detail

@@ -97,7 +97,7 @@ void Device::Post(int message, WAVEHDR* header) {
 
 uint32_t Device::Render(uint8_t* out, uint32_t frames) {
   const uint32_t align = format_.nBlockAlign;
-  const uint8_t silence = format_.wBitsPerSample == 8 ? 0x80 : 0x00;
+  const uint8_t silence = SilenceByte(format_.wBitsPerSample);
   active_.store(true, std::memory_order_seq_cst);
   if (halt_.load(std::memory_order_seq_cst)) {
     active_.store(false, std::memory_order_seq_cst);

@@ -12,9 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
-#include <functional>
 
 #include "app/AnalysisHookup.h"
 #include "app/Main.h"
@@ -24,19 +22,14 @@
 #include "audio/AudioIO.h"
 #include "platform/wave/Wave.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/RunUntil.h"
 
 namespace {
 
-// Runs the event loop until `done` or 30 s have passed.
-bool RunUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return done();
-}
+using zerdak::test::RunUntil;
+
+constexpr int kWaitMs = 30000;
+constexpr int kPauseMs = 2;  // between rounds of events while waiting
 
 TEST(PulseAnalysis, TheLoopbackIsJudgedAndSaidInPlainWords) {
   ZERDAK_REQUIRE_PULSE_SERVER();
@@ -55,7 +48,7 @@ TEST(PulseAnalysis, TheLoopbackIsJudgedAndSaidInPlainWords) {
   // The window's default: the click on both output channels.
   QTest::mouseClick(form.StartButton, Qt::LeftButton);
   ASSERT_TRUE(form.PauseButton->isVisible()) << form.AudioIn1->FailureText;
-  ASSERT_TRUE(RunUntil([&] { return analysis.Live().Summary().buffers >= 20; }))
+  ASSERT_TRUE(RunUntil([&] { return analysis.Live().Summary().buffers >= 20; }, kWaitMs, kPauseMs))
       << "too few buffers recorded";
   analysis.RefreshNow();
   EXPECT_TRUE(analysis.Warnings->text().startsWith(QStringLiteral("Beide Kanäle sind gleich")))
@@ -76,10 +69,13 @@ TEST(PulseAnalysis, TheLoopbackIsJudgedAndSaidInPlainWords) {
   form.CheckBoxR->setChecked(false);
   QTest::mouseClick(form.StartButton, Qt::LeftButton);
   ASSERT_TRUE(form.PauseButton->isVisible()) << form.AudioIn1->FailureText;
-  ASSERT_TRUE(RunUntil([&] {
-    return analysis.Live().Summary().buffers >= 12 &&
-           analysis.Live().Last().verdict == measure::Verdict::kOneChannelSilent;
-  })) << measure::Describe(analysis.Live().Last().verdict);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return analysis.Live().Summary().buffers >= 12 &&
+               analysis.Live().Last().verdict == measure::Verdict::kOneChannelSilent;
+      },
+      kWaitMs, kPauseMs))
+      << measure::Describe(analysis.Live().Last().verdict);
   analysis.RefreshNow();
   EXPECT_TRUE(
       analysis.Verdict->text().startsWith(QStringLiteral("Der rechte Kanal hört keinen Klick")))

@@ -23,25 +23,13 @@
 #include "app/PlotMenu.h"
 #include "platform/wave/Devices.h"
 #include "platform/wave/Wave.h"
+#include "tests/support/ListedDevice.h"
 
 namespace {
 
 using wave::DeviceInfo;
 using wave::FormatCheck;
-
-DeviceInfo Device(uint32_t number, const std::string& name, int in, int out,
-                  FormatCheck record = FormatCheck::Supported,
-                  FormatCheck play = FormatCheck::Supported) {
-  DeviceInfo device;
-  device.number = number;
-  device.name = name;
-  device.hostApi = "ALSA";
-  device.inputChannels = in;
-  device.outputChannels = out;
-  device.record = in > 0 ? record : FormatCheck::NoChannels;
-  device.play = out > 0 ? play : FormatCheck::NoChannels;
-  return device;
-}
+using wave::test::Device;
 
 // A school laptop: the sound server, the built-in card (busy under the server),
 // a USB card that plays but records mono only at 48 kHz, and HDMI.

@@ -12,7 +12,6 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,19 +19,14 @@
 #include "app/AudioDeviceChoice.h"
 #include "tests/support/PrivatePulseServer.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/RunUntil.h"
 
 namespace cycle {
 namespace {
 
-bool RunUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QTest::qWait(5);
-  }
-  return done();
-}
+using zerdak::test::RunUntil;
+
+constexpr int kPauseMs = 5;  // between rounds of events while waiting
 
 // The window on PortAudio, counting the recorded buffers that show the click.
 class WindowOnServer : public testing::Test {
@@ -64,7 +58,7 @@ class WindowOnServer : public testing::Test {
       return ::testing::AssertionFailure() << "did not start: " << Form->AudioIn1->FailureText;
     }
     const int wanted = clicks + count;
-    if (!RunUntil([&] { return clicks >= wanted; }, 30000)) {
+    if (!RunUntil([&] { return clicks >= wanted; }, 30000, kPauseMs)) {
       return ::testing::AssertionFailure() << clicks << " clicks in " << buffers << " buffers";
     }
     return ::testing::AssertionSuccess();
@@ -95,7 +89,7 @@ TEST_P(ServerGone, ShowsTheFailureAndStartWorksOnceTheServerIsBack) {
   server.Signal(GetParam().signal);
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(RunUntil([&] { return Form->StartButton->isVisible(); }, 10000))
+  ASSERT_TRUE(RunUntil([&] { return Form->StartButton->isVisible(); }, 10000, kPauseMs))
       << "still measuring " << clock.elapsed() << " ms after the server went";
   RecordProperty("shown_after_ms", static_cast<int>(clock.elapsed()));
   EXPECT_TRUE(Message().startsWith(QString::fromUtf8("Die Messung ist abgebrochen: ")))

@@ -13,6 +13,7 @@
 #include "platform/wave/Devices.h"
 #include "platform/wave/LibraryChatter.h"
 #include "platform/wave/Wave.h"
+#include "tests/support/ListedDevice.h"
 
 namespace wave {
 namespace {
@@ -45,17 +46,7 @@ TEST(SimulatedDevices, BenchAndFaultDeviceListTheirOneDevice) {
 
 // ---- Finding a device ---------------------------------------------------------------
 
-DeviceInfo Device(uint32_t number, const std::string& name, int in, int out) {
-  DeviceInfo device;
-  device.number = number;
-  device.name = name;
-  device.hostApi = "ALSA";
-  device.inputChannels = in;
-  device.outputChannels = out;
-  device.record = in > 0 ? FormatCheck::Supported : FormatCheck::NoChannels;
-  device.play = out > 0 ? FormatCheck::Supported : FormatCheck::NoChannels;
-  return device;
-}
+using test::Device;
 
 // A laptop with a USB sound card and a USB microphone, as PortAudio lists it
 // on ALSA (device 1, the "pulse" PCM, is left out: numbers need not be dense).

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/wave/Wave.h"
 #include "tests/support/PrivatePulseServer.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/RunUntil.h"
 
 namespace wave {
 namespace {
@@ -26,19 +26,10 @@ namespace {
 using test::BufferSet;
 using test::Note;
 using test::Receiver;
+using zerdak::test::RunUntil;
 
 constexpr int kFrames = 4096;
 constexpr int kBuffers = 4;
-
-// Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
-bool RunUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  }
-  return done();
-}
 
 TEST(PortAudioDevices, TheServersDeviceIsNumberZeroAndEveryNumberIsListedOnce) {
   ZERDAK_REQUIRE_PULSE_SERVER();
