@@ -34,6 +34,8 @@ void QuitOnSignal(std::function<void()> quit) {
                    });
   struct sigaction action = {};
   action.sa_handler = OnSignal;
+  // Interrupted system calls resume, so that no library sees EINTR from us.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);

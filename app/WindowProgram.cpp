@@ -93,7 +93,13 @@ int RunWindowProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   g_starting = false;
   qInstallMessageHandler(previous);
-  QuitOnSignal([] { QApplication::closeAllWindows(); });
+  // The windows close as with their close buttons (streams halted, files
+  // finished); the loop then ends even if a window opened meanwhile or one
+  // stays open.
+  QuitOnSignal([] {
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+  });
   QString notice;
   const Language language =
       ChooseLanguage(qEnvironmentVariable("ZERDAK_LANG"), QLocale::system(), &notice);

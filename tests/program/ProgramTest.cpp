@@ -351,7 +351,13 @@ void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
   }
   EXPECT_TRUE(up) << "the window did not appear";
   kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(20000));
+  if (!program.waitForFinished(20000)) {
+    ADD_FAILURE() << "still running 20 s after SIGTERM; the end of its standard error:\n"
+                  << program.readAllStandardError().right(3000).toStdString();
+    program.kill();
+    program.waitForFinished(5000);
+    return;
+  }
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   const QByteArray err = program.readAllStandardError();
   EXPECT_EQ(program.exitCode(), 0) << err.right(3000).toStdString();
