@@ -176,7 +176,15 @@ TEST_P(ServerLoss, BuffersComeBackCallsAnswerGoneAndTheServerIsFoundAgain) {
 
   ASSERT_TRUE(server.Start()) << server.Error();
   streams.gone = false;
-  ASSERT_EQ(streams.Open(), MMSYSERR_NOERROR);
+  // A frozen server's stream is closed on a thread of its own; until that close
+  // has returned, opening answers MMSYSERR_ALLOCATED and opens nothing.
+  QElapsedTimer waited;
+  waited.start();
+  MMRESULT opened = MMSYSERR_ALLOCATED;
+  while ((opened = streams.Open()) == MMSYSERR_ALLOCATED && waited.elapsed() < 10000) {
+    QTest::qWait(50);
+  }
+  ASSERT_EQ(opened, MMSYSERR_NOERROR);
   EXPECT_TRUE(RunUntil([&] { return streams.notes.Count(MM_WIM_DATA) >= 3; }, 20000))
       << "nothing recorded after the server came back";
   streams.Close();
