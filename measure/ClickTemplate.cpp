@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measure/ClickTemplate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace measure {
 
-ClickTemplate::ClickTemplate(const GateWindow& window, int learnClicks, int envelopeHalf)
-    : window_(window),
-      learnClicks_(std::max(1, learnClicks)),
-      envelopeHalf_(envelopeHalf),
-      shape_(size_t(Span(window))) {}
+namespace {
+
+constexpr double kLobeShare = 0.5;      // of the shape's largest swing: its first lobe
+constexpr double kHalfRiseLead = 0.55;  // frames (see Reference)
+constexpr int kSearchSteps = 40;        // steps of the searches between frames
+
+}  // namespace
+
+ClickTemplate::ClickTemplate(const GateWindow& window, int learnClicks)
+    : window_(window), learnClicks_(std::max(1, learnClicks)), shape_(size_t(Span(window))) {}
 
 void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
   count_ = ApplyWindow(window_, sound.windowStart, stretch, shape_.data(), &first_);
@@ -22,7 +28,7 @@ void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
   for (int i = 0; i < count_; ++i) shape_[i] /= top;
   start_ = sound.windowStart;
   onset_ = sound.onset;
-  reference_ = Onset();
+  reference_ = Arrival();
   clicks_ = 1;
 }
 
@@ -49,52 +55,55 @@ double ClickTemplate::Learn(const Segment& stretch, const LagResult& match) {
   }
   ++clicks_;
   const double old = reference_;
-  reference_ = Onset();
+  reference_ = Arrival();
   return reference_ - old;
 }
 
-// The envelope of the band-limited shape at any time t: the RMS of its values at
-// t - half ... t + half, each found by the windowed-sinc interpolator. Shifting the
-// shape by a fraction of a frame shifts this envelope by exactly as much, so that
-// its onset does not depend on how the click fell on the frames.
-double ClickTemplate::EnvelopeAt(double t) const {
+// The band-limited shape at any time t, by the windowed-sinc interpolator: shifting
+// the shape by a fraction of a frame shifts every time read from it by exactly as
+// much, so that its arrival does not depend on how the click fell on the frames.
+double ClickTemplate::ValueAt(double t) const {
   const Segment shape{shape_.data(), first_, count_};
   const double base = std::floor(t);
   double taps[kResampleTaps];
   ResampleTaps(t - base, taps);
-  double power = 0;
-  for (int k = -envelopeHalf_; k <= envelopeHalf_; ++k) {
-    const int64_t from = static_cast<int64_t>(base) + k - (kResampleTaps / 2 - 1);
-    double v = 0;
-    for (int j = 0; j < kResampleTaps; ++j) v += shape.At(from + j) * taps[j];
-    power += v * v;
-  }
-  return std::sqrt(power);
+  const int64_t from = static_cast<int64_t>(base) - (kResampleTaps / 2 - 1);
+  double v = 0;
+  for (int j = 0; j < kResampleTaps; ++j) v += shape.At(from + j) * taps[j];
+  return v;
 }
 
-double ClickTemplate::Onset() const {
-  const Segment shape{shape_.data(), first_, count_};
-  const int64_t last = first_ + count_ - 1;
-  // Between frames: bisection of the continuous envelope around the crossing
-  // that the frames show, against the onset share of its top (by a parabola's vertex).
-  const double grid = EnvelopeOnset(shape, first_, last, envelopeHalf_);
-  double top = 0;
-  int64_t at = first_;
-  for (int64_t f = first_; f <= last; ++f) {
-    const double e = EnvelopeAt(double(f));
-    if (e > top) top = e, at = f;
+double ClickTemplate::Arrival() const {
+  // The first lobe: the first frame that swings kLobeShare of the shape's largest
+  // (the shape is normalised to 1) and no less than the next one.
+  int lobe = -1;
+  for (int i = 0; i < count_ && lobe < 0; ++i) {
+    const float next = i + 1 < count_ ? std::fabs(shape_[i + 1]) : 0.0f;
+    if (std::fabs(shape_[i]) >= kLobeShare && std::fabs(shape_[i]) >= next) lobe = i;
   }
-  const double a = EnvelopeAt(at - 1.0), c = EnvelopeAt(at + 1.0);
-  const double curve = a - 2 * top + c;
-  if (curve < 0) top -= 0.125 * (a - c) * (a - c) / curve;
-  const double threshold = kOnsetFraction * top;
-  double lo = std::floor(grid) - 1, hi = std::floor(grid) + 2;
-  if (!(EnvelopeAt(lo) < threshold && EnvelopeAt(hi) >= threshold)) return grid;
-  for (int i = 0; i < 30; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    (EnvelopeAt(mid) < threshold ? lo : hi) = mid;
+  if (lobe < 0) return onset_;
+  const double sign = shape_[size_t(lobe)] < 0 ? -1.0 : 1.0;
+  auto value = [&](double t) { return sign * ValueAt(t); };
+  // The lobe's top between frames (it lies within a frame of the largest frame).
+  double lo = double(first_ + lobe) - 1.0, hi = double(first_ + lobe) + 1.0;
+  for (int i = 0; i < kSearchSteps; ++i) {
+    const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
+    if (value(a) < value(b)) {
+      lo = a;
+    } else {
+      hi = b;
+    }
   }
-  return 0.5 * (lo + hi);
+  const double top = 0.5 * (lo + hi), half = 0.5 * value(top);
+  // Back from the top to the last frame below half of it, then bisection.
+  double below = std::floor(top);
+  while (below > double(first_) && value(below) >= half) below -= 1.0;
+  double above = std::min(below + 1.0, top);
+  for (int i = 0; i < kSearchSteps; ++i) {
+    const double mid = 0.5 * (below + above);
+    (value(mid) < half ? below : above) = mid;
+  }
+  return 0.5 * (below + above) + kHalfRiseLead;
 }
 
 }  // namespace measure

@@ -13,8 +13,7 @@ namespace measure {
 
 class ClickTemplate {
  public:
-  // `envelopeHalf`: EnvelopeHalfWidth at the sample rate.
-  ClickTemplate(const GateWindow& window, int learnClicks, int envelopeHalf);
+  ClickTemplate(const GateWindow& window, int learnClicks);
 
   bool Empty() const { return clicks_ == 0; }
   bool Learning() const { return clicks_ > 0 && clicks_ < learnClicks_; }
@@ -32,19 +31,23 @@ class ClickTemplate {
   // gain. Returns how far the reference moved, in frames.
   double Learn(const Segment& stretch, const LagResult& match);
 
-  // The reference point of the shape: its onset (EnvelopeOnset over the whole
-  // gate), as a frame of the first click's buffer. It depends only on the shape,
-  // not on the level or on where the gate was placed, so that clicks of one shape
-  // are timed alike in any run.
+  // The reference point of the shape, where the sound arrives, as a frame of the
+  // first click's buffer: the time its first lobe (the first swing of at least
+  // half the shape's largest) rises through half of that lobe's top, less the
+  // 0.55 frames by which the sharpest sound a sample rate carries (a band-limited
+  // impulse) reaches half its top before it arrives. Every real click rises more
+  // slowly, so the reference never lies before the sound's arrival, and for a
+  // small loudspeaker's click it lies within 20 us after it. It depends only on
+  // the shape, not on the level or on where the gate was placed, so that clicks
+  // of one shape are timed alike in any run.
   double Reference() const { return reference_; }
 
  private:
-  double Onset() const;
-  double EnvelopeAt(double t) const;
+  double Arrival() const;
+  double ValueAt(double t) const;
 
   GateWindow window_;
   int learnClicks_;
-  int envelopeHalf_;
   int clicks_ = 0;
   std::vector<float> shape_;  // windowed samples from frame first_
   int count_ = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measure/Delay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,29 +19,93 @@ double PriorFrom(double rough, double last) {
   return std::isfinite(last) && std::fabs(last - rough) < 2.0 ? last : rough;
 }
 
+namespace {
+
+// A later sound louder than the direct sound by this much (3 dB) is worth a warning.
+constexpr double kLouderLater = 1.41;
+// Rises within this share of the gate's lead (0.15 ms) of each other after the
+// two onsets count as the same time.
+constexpr double kSameTime = 0.3;
+// Two direct sounds of one click that correlate less than this are not clean.
+constexpr double kCleanCorrelation = 0.9;
+
+// Where the pair's echo gate must close, in frames after the onsets: where the
+// earlier of the two channels' first reflections begins. A rise that both
+// channels show at the same time after their onsets is the sound's own (a clap
+// swells and fades): a reflection reaches two microphones at different distances
+// at different times after their direct sounds, and what both clicks share
+// cannot move their lag.
+double PairReflection(const DirectSound& left, const DirectSound& right,
+                      const GateWindow& longest) {
+  const double none = longest.length - longest.lead;
+  const bool shared = std::fabs(left.reflection - right.reflection) <= kSameTime * longest.lead;
+  return shared ? none : std::min(left.reflection, right.reflection);
+}
+
+}  // namespace
+
 template <typename Sample>
 ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
-                              const ChannelLevel& level, double sampleRate,
-                              const GateWindow& window, const Limits& limits, float* buffer) {
-  const int before = StretchBefore(sampleRate, window), after = StretchAfter(window);
+                              const ChannelLevel& loudest, int64_t from, int64_t to, double before,
+                              double sampleRate, const GateWindow& window, const Limits& limits,
+                              float* buffer, const BlockPeaks* blocks) {
+  const FirstArrival first = FindFirstArrival(in, channel, loudest.mean, from, to, before,
+                                              sampleRate, limits.minLevelDb, blocks);
+  ChannelLevel level = loudest;
+  level.noise = std::max(before, kQuantisationNoise);
+  if (first.found) {
+    level.peak = first.peak;
+    level.peakFrame = first.peakFrame;
+    level.noise = first.background;
+  }
+  const int stretchBefore = StretchBefore(sampleRate, window), after = StretchAfter(window);
   ChannelSound found;
-  found.stretch = CopyStretch(in, channel, level.peakFrame - before, level.peakFrame + after,
+  found.stretch = CopyStretch(in, channel, level.peakFrame - stretchBefore, level.peakFrame + after,
                               level.mean, buffer);
-  found.sound = FindDirectSound(level, found.stretch, 0, in.frames, sampleRate, window, limits);
+  DirectSound& sound = found.sound;
+  sound =
+      FindDirectSound(level, found.stretch, 0, in.frames, sampleRate, window, limits,
+                      first.found ? first.levelDb : NAN,
+                      first.found ? first.crossing - 2 * EnvelopeHalfWidth(sampleRate) : INT64_MIN);
+  if (sound.state == ChannelState::kWeak && !first.found &&
+      ReverberantBackground(in, channel, level.mean, sound.onset, level.noise, sampleRate)) {
+    sound.state = ChannelState::kDrowned;
+  }
+  const double longest = window.length - window.lead;
+  sound.reflection = longest;
+  if (sound.state == ChannelState::kOk) {
+    const Reflection reflection =
+        FirstReflection(found.stretch, level.peakFrame, sound.onset, level.noise, longest,
+                        EnvelopeHalfWidth(sampleRate));
+    sound.reflection = reflection.start;
+    // A louder sound after the gate, behind a direct sound that died down: a
+    // louder reflection, not the louder part of a long sound (a clap).
+    sound.louderLater = reflection.diedDown && loudest.peak > kLouderLater * level.peak &&
+                        double(loudest.peakFrame) > sound.onset + longest;
+  }
   return found;
 }
 
 template ChannelSound FindChannelSound(const StereoSamples<int16_t>&, int, const ChannelLevel&,
-                                       double, const GateWindow&, const Limits&, float*);
+                                       int64_t, int64_t, double, double, const GateWindow&,
+                                       const Limits&, float*, const BlockPeaks*);
 template ChannelSound FindChannelSound(const StereoSamples<float>&, int, const ChannelLevel&,
-                                       double, const GateWindow&, const Limits&, float*);
+                                       int64_t, int64_t, double, double, const GateWindow&,
+                                       const Limits&, float*, const BlockPeaks*);
 
-PairDelay JudgePair(LagEstimator& estimator, const ChannelSound (&sounds)[2], float* scratch,
-                    double prior, double minCorrelation) {
+PairDelay JudgePair(LagEstimator& estimator, const GateWindow& longest,
+                    const ChannelSound (&sounds)[2], float* scratch, double prior,
+                    double minCorrelation) {
   const ChannelSound &left = sounds[0], &right = sounds[1];
   PairDelay pair;
+  pair.gate = longest;
   pair.verdict = VerdictFor(left.sound.state, right.sound.state);
   if (pair.verdict != Verdict::kAccepted) return pair;
+  const double reflection = PairReflection(left.sound, right.sound, longest);
+  if (reflection < longest.shortest) pair.warnings |= kEchoClose;
+  if (left.sound.louderLater || right.sound.louderLater) pair.warnings |= kDirectWeak;
+  pair.gate = ShortenedGate(longest, reflection);
+  estimator.SetWindow(pair.gate);
   int64_t first = 0;
   const int count =
       ApplyWindow(estimator.Window(), left.sound.windowStart, left.stretch, scratch, &first);
@@ -48,8 +113,13 @@ PairDelay JudgePair(LagEstimator& estimator, const ChannelSound (&sounds)[2], fl
   pair.lag =
       estimator.Estimate(scratch, first, count, left.sound.windowStart, right.stretch,
                          std::isfinite(prior) ? prior : right.sound.onset - left.sound.onset);
-  if (!pair.lag.valid || pair.lag.correlation < minCorrelation)
+  if (!pair.lag.valid || pair.lag.correlation < minCorrelation) {
     pair.verdict = Verdict::kChannelsDiffer;
+  } else if (pair.lag.correlation < kCleanCorrelation) {
+    // Alike enough to compare, yet something (most often an echo merged with
+    // one channel's direct sound) makes them differ.
+    pair.warnings |= kEchoClose;
+  }
   return pair;
 }
 
@@ -90,14 +160,18 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
     const int64_t from = at - search.lookBack, to = at + search.ahead + 1;
     const ChannelLevel level = MeasureStretch(in, c, from, to, from - search.noise, from);
     buffer[c].resize(size_t(StretchBefore(sampleRate, window) + StretchAfter(window)));
-    found[c] = FindChannelSound(in, c, level, sampleRate, window, options.limits, buffer[c].data());
+    found[c] = FindChannelSound(in, c, level, from, to, level.noise, sampleRate, window,
+                                options.limits, buffer[c].data());
   }
   reading.left = found[0].sound;
   reading.right = found[1].sound;
   LagEstimator estimator(window, options.interpolation);
   std::vector<float> scratch(size_t(Span(window)));
-  const PairDelay pair = JudgePair(estimator, found, scratch.data(), prior, options.minCorrelation);
+  const PairDelay pair =
+      JudgePair(estimator, window, found, scratch.data(), prior, options.minCorrelation);
   reading.verdict = pair.verdict;
+  reading.warnings = pair.warnings;
+  reading.gateLength = pair.gate.length;
   reading.correlation = pair.Correlation();
   if (reading.verdict != Verdict::kAccepted) return reading;
   reading.valid = true;

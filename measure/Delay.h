@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "measure/DirectSound.h"
+#include "measure/FirstArrival.h"
 #include "measure/Lag.h"
 #include "measure/Verdict.h"
 
@@ -16,7 +17,9 @@ namespace measure {
 // How clicks are found and timed; shared by the live engine and the analysis of
 // recordings, so that both gate echoes and interpolate alike.
 struct EstimatorOptions {
-  double echoGateMs = 1.0;  // a reflection this far behind the direct sound is ignored
+  // The longest echo gate: a reflection this far behind the direct sound is
+  // ignored; one that comes earlier closes the gate where it begins (down to 0.3 ms).
+  double echoGateMs = 1.0;
   Interpolation interpolation = Interpolation::kSinc;
   Limits limits;
   double minCorrelation = 0.7;  // the two clicks (or a click and the learnt one) must be this alike
@@ -24,11 +27,13 @@ struct EstimatorOptions {
 
 struct DelayReading {
   Verdict verdict = Verdict::kNoClick;
-  bool valid = false;       // frames, ms and correlation hold a delay
-  double frames = 0;        // L->R delay in frames
-  double ms = 0;            // ... in milliseconds
-  double correlation = 0;   // normalised correlation of the two gated clicks
-  DirectSound left, right;  // frames count from the start of the input
+  bool valid = false;              // frames, ms and correlation hold a delay
+  double frames = 0;               // L->R delay in frames
+  double ms = 0;                   // ... in milliseconds
+  double correlation = 0;          // normalised correlation of the two gated clicks
+  uint32_t warnings = kNoWarning;  // kEchoClose, kDirectWeak
+  double gateLength = 0;           // frames of the echo gate the clicks were cut with
+  DirectSound left, right;         // frames count from the start of the input
 };
 
 // The L->R delay of the transient near frame `position` of an interleaved stereo
@@ -64,14 +69,18 @@ struct ChannelSound {
   Segment stretch;
 };
 
-// Copies the stretch of `channel` around the peak that `level` found, frames
+// Finds the direct sound of `channel` within frames [from, to): the first arrival
+// that stands clear of what precedes it (`before`: the RMS of what precedes
+// `from`), or else the loudest sound that `loudest` found there (mean, peak and
+// whether it clipped); copies the stretch around its peak, frames
 // [peak - StretchBefore, peak + StretchAfter), to `buffer` (room for that many
-// values) and finds the channel's direct sound in it; its gate window must fit
-// within the input. For 16-bit and float samples.
+// values), finds its onset and the first reflection behind it, and judges it;
+// its gate window must fit within the input. For 16-bit and float samples.
 template <typename Sample>
 ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
-                              const ChannelLevel& level, double sampleRate,
-                              const GateWindow& window, const Limits& limits, float* buffer);
+                              const ChannelLevel& loudest, int64_t from, int64_t to, double before,
+                              double sampleRate, const GateWindow& window, const Limits& limits,
+                              float* buffer, const BlockPeaks* blocks = nullptr);
 
 // The verdict on the two channels' direct sounds and, when both are usable, the
 // L->R lag between them.
@@ -79,19 +88,28 @@ struct PairDelay {
   Verdict verdict = Verdict::kNoClick;
   bool measured = false;  // both sounds were usable, so `lag` was estimated
   LagResult lag;
+  GateWindow gate;                 // the echo gate both clicks were cut with
+  uint32_t warnings = kNoWarning;  // kEchoClose, kDirectWeak
   double Correlation() const { return lag.valid ? lag.correlation : 0.0; }
 };
 
 // Judges the pair of direct sounds (left first) and estimates their lag near
 // `prior` (by default the difference of their onsets): kChannelsDiffer when no
-// lag is found or the two clicks correlate less than `minCorrelation`. `scratch`
-// has room for Span(estimator.Window()) values.
-PairDelay JudgePair(LagEstimator& estimator, const ChannelSound (&sounds)[2], float* scratch,
-                    double prior, double minCorrelation);
+// lag is found or the two clicks correlate less than `minCorrelation`. The echo
+// gate closes where the earlier of the two first reflections begins, no later
+// than `longest`'s end and no sooner than its shortest; the estimator is set to
+// it. `scratch` has room for Span(longest) values.
+PairDelay JudgePair(LagEstimator& estimator, const GateWindow& longest,
+                    const ChannelSound (&sounds)[2], float* scratch, double prior,
+                    double minCorrelation);
 
 // The better of two guesses of a lag: `last` (the previous click's) when it lies
 // within two frames of `rough` (from the onsets), else `rough`.
 double PriorFrom(double rough, double last);
+
+// Delays of one run that fall into groups this far apart (1 us) or more are two
+// groups (Summary::twoGroups): the clicks were not all timed at the same arrival.
+constexpr double kDelayGroupGapMs = 0.001;
 
 // Sample rates the engine accepts, frames per second.
 constexpr double kMinSampleRate = 4000.0, kMaxSampleRate = 768000.0;

@@ -6,14 +6,13 @@ namespace measure {
 namespace {
 
 constexpr int kStretchPad = 24;     // frames beyond the window for resampling and lags
-constexpr int kMaxEnvelope = 1024;  // frames of the onset search (1 ms at 768 kHz needs 769)
-
-// Frames from the start of the rise to the peak that the onset search looks back.
-int MaxRiseFrames(double sampleRate) {
-  return std::max(4, static_cast<int>(std::ceil(0.5e-3 * sampleRate)));
-}
+constexpr int kMaxEnvelope = 2048;  // frames of the onset search (1.5 ms at 768 kHz needs 1153)
 
 }  // namespace
+
+int MaxRiseFrames(double sampleRate) {
+  return std::max(4, static_cast<int>(std::ceil(kMaxRiseMs * 1e-3 * sampleRate)));
+}
 
 int EnvelopeHalfWidth(double sampleRate) {
   return std::max(1, static_cast<int>(std::lround(0.1e-3 * sampleRate)));
@@ -53,20 +52,22 @@ int StretchAfter(const GateWindow& window) {
 
 DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t bufferBegin,
                             int64_t bufferEnd, double sampleRate, const GateWindow& window,
-                            const Limits& limits) {
+                            const Limits& limits, double clearDb, int64_t earliestOnset) {
+  const bool clear = !std::isnan(clearDb);
   DirectSound d;
   d.level = level;
   const double ratio = level.noise > 0 ? level.peak / level.noise : 0.0;
   d.snrDb = ratio > 0 ? std::min(200.0, 20.0 * std::log10(ratio)) : 0.0;
-  if (level.peak < 2.0 / 32768.0 || d.snrDb < limits.silentSnrDb) {
+  if (!clear && (level.peak < 2.0 / 32768.0 || d.snrDb < limits.silentSnrDb)) {
     d.state = ChannelState::kSilent;
     return d;
   }
   // The onset: where the click's envelope first reaches the onset share of its
-  // peak within the rise before the peak.
+  // top within the rise before the peak. The top is looked for only a little past
+  // the peak, so that a louder reflection close behind cannot move the onset.
   const int rise = MaxRiseFrames(sampleRate);
-  const int64_t from = std::max({level.peakFrame - rise, x.origin, bufferBegin});
-  d.onset = EnvelopeOnset(x, from, level.peakFrame + rise, EnvelopeHalfWidth(sampleRate));
+  const int64_t from = std::max({level.peakFrame - rise, earliestOnset, x.origin, bufferBegin});
+  d.onset = EnvelopeOnset(x, from, level.peakFrame + rise / 2, EnvelopeHalfWidth(sampleRate));
   d.windowStart = d.onset - window.lead;
   const bool atStart = d.onset <= double(from) && from == bufferBegin && level.peakFrame > from;
   if (level.clipped) {
@@ -74,7 +75,7 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
   } else if (atStart || d.windowStart < double(bufferBegin) ||
              d.windowStart + window.length > double(bufferEnd - 1)) {
     d.state = ChannelState::kAtEdge;
-  } else if (d.snrDb < limits.minSnrDb || level.peak < limits.minPeak) {
+  } else if (!clear || clearDb < limits.minLevelDb || level.peak < limits.minPeak) {
     d.state = ChannelState::kWeak;
   } else {
     d.state = ChannelState::kOk;

@@ -19,9 +19,13 @@ inline const double kQuantisationNoise = 1.0 / (32768.0 * std::sqrt(12.0));
 
 // Limits that decide whether a channel's click can be used.
 struct Limits {
-  double minSnrDb = 20.0;     // a click less far above the noise is too weak
-  double minPeak = 0.003;     // ... and one below this fraction of full scale (-50 dBFS)
-  double silentSnrDb = 15.0;  // below this, the channel heard nothing (noise peaks reach 13 dB)
+  // A click whose envelope stands less far above what precedes it (noise, or the
+  // reverberation of earlier clicks) is too weak to be timed ...
+  double minLevelDb = 10.0;
+  double minPeak = 0.003;  // ... and so is one below this fraction of full scale (-50 dBFS)
+  // When nothing stands clear, a channel whose loudest sound stays below this over
+  // what precedes it heard nothing (noise peaks reach 13 dB).
+  double silentSnrDb = 15.0;
 };
 
 // One channel of a stretch of interleaved stereo samples, read as fractions of
@@ -58,14 +62,29 @@ struct DirectSound {
   double snrDb = 0;
   double onset = 0;        // frame where the click's envelope first reaches 30 % of its peak
   double windowStart = 0;  // frame at which its echo gate opens
+  // Frames after the onset at which the first reflection begins: the longest
+  // echo gate's length after the onset when none begins within it.
+  double reflection = 0;
+  bool louderLater = false;  // a reflection after the longest gate is louder than it
 };
 
 // Classifies the click on a channel and finds its onset in `x`, its DC-free
 // stretch around the peak; the gate window must fit within frames
-// [bufferBegin, bufferEnd).
+// [bufferBegin, bufferEnd). `clearDb`: how far the envelope of a first arrival
+// that stands clear of what precedes it (FirstArrival.h) rises above that, when
+// level.peak is its peak and level.noise the RMS of what precedes it; NaN
+// otherwise, when the peak is the loudest sound, which cannot be timed (too
+// weak) unless it stays so low that the channel counts as silent. The onset is
+// looked for no earlier than `earliestOnset`, so that it cannot fall into the
+// noise before a weak click.
 DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t bufferBegin,
                             int64_t bufferEnd, double sampleRate, const GateWindow& window,
-                            const Limits& limits);
+                            const Limits& limits, double clearDb, int64_t earliestOnset);
+
+// A direct sound reaches its top within this time after it first stands clear of
+// what precedes it (a click at once, a clap within a millisecond).
+constexpr double kMaxRiseMs = 1.0;
+int MaxRiseFrames(double sampleRate);
 
 // The onset of a click is where its envelope first reaches this share of its peak.
 constexpr double kOnsetFraction = 0.3;

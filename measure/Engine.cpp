@@ -23,6 +23,7 @@ void Fill(ChannelReading& out, const DirectSound& sound) {
   out.snrDb = sound.snrDb;
   out.onset = sound.onset;
   out.windowStart = sound.windowStart;
+  out.reflection = sound.reflection;
 }
 
 // The sample rate the engine's workspace is sized for.
@@ -47,9 +48,10 @@ Engine::Engine(const EngineConfig& config)
       usable_(UsableSampleRate(config.sampleRate)),
       window_(MakeGateWindow(RateOf(config), config_.estimator.echoGateMs)),
       estimator_(window_, config_.estimator.interpolation),
+      pairEstimator_(window_, config_.estimator.interpolation),
       scratch_(size_t(Span(window_))),
-      channels_{Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config))),
-                Channel(window_, config_.templateClicks, EnvelopeHalfWidth(RateOf(config)))} {
+      channels_{Channel(window_, config_.templateClicks),
+                Channel(window_, config_.templateClicks)} {
   levelRatio_ = std::pow(10.0, config_.levelChangeDb / 20.0);
   const double rate = RateOf(config_);
   for (Channel& ch : channels_)
@@ -75,18 +77,23 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
   ChannelSound found[2];
   ChannelReading* out[2] = {&reading_.left, &reading_.right};
   for (int c = 0; c < 2; ++c) {
-    found[c] = FindChannelSound(in, c, scan.level[c], rate, window_, config_.estimator.limits,
-                                channels_[c].stretch.data());
+    const double before = std::isfinite(tail_[c]) ? tail_[c] : scan.level[c].noise;
+    found[c] =
+        FindChannelSound(in, c, scan.level[c], 0, frames, before, rate, window_,
+                         config_.estimator.limits, channels_[c].stretch.data(), &scan.blocks[c]);
+    tail_[c] = TailLevel(in, c, scan.level[c].mean, 0, frames, rate);
     DirectSound& sound = found[c].sound;
     if (sound.state == ChannelState::kOk) TimeChannel(c, sound, found[c].stretch, *out[c]);
     Fill(*out[c], sound);
   }
 
   const double prior = PriorFrom(found[1].sound.onset - found[0].sound.onset, lastDelay_);
-  const PairDelay pair =
-      JudgePair(estimator_, found, scratch_.data(), prior, config_.estimator.minCorrelation);
+  const PairDelay pair = JudgePair(pairEstimator_, window_, found, scratch_.data(), prior,
+                                   config_.estimator.minCorrelation);
   if (pair.measured) lastDelay_ = pair.lag.valid ? pair.lag.lag : NAN;
   reading_.verdict = pair.verdict;
+  reading_.warnings |= pair.warnings;
+  reading_.windowLength = pair.gate.length;
   reading_.delayCorrelation = pair.Correlation();
   if (reading_.verdict == Verdict::kAccepted) {
     reading_.delayValid = true;
@@ -173,8 +180,8 @@ RunSummary Engine::Summarise() const {
   s.rejected = buffers_ - accepted_;
   s.left = arrivals_[0].Summarise(config_.outlierLimit);
   s.right = arrivals_[1].Summarise(config_.outlierLimit);
-  s.delay = delays_.Summarise(config_.outlierLimit);
-  s.warnings = warnings_;
+  s.delay = delays_.Summarise(config_.outlierLimit, kDelayGroupGapMs);
+  s.warnings = warnings_ | (s.delay.twoGroups ? kTwoGroups : kNoWarning);
   const ClockTrend& trend = LongerTrend();
   s.driftValid = trend.Valid();
   s.driftPpm = trend.Ppm();
@@ -191,6 +198,7 @@ void Engine::Reset() {
     channels_[c].lastLag = NAN;
   }
   lastDelay_ = NAN;
+  tail_[0] = tail_[1] = NAN;
   delays_.Clear();
   buffers_ = accepted_ = 0;
   time_ = 0;

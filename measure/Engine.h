@@ -35,6 +35,7 @@ struct ChannelReading {
   double snrDb = 0;        // peak over noise
   double onset = 0;        // frame where the click reaches 30 % of its peak
   double windowStart = 0;  // frame where the echo gate opens (closes windowLength later)
+  double reflection = 0;   // frames after the onset at which the first reflection begins
 };
 
 struct ClickReading {
@@ -97,8 +98,7 @@ class Engine {
     int64_t levelsSeen = 0;
     int unlikeInARow = 0;
     double lastLag = NAN;  // of the last click matched, a guess for the next
-    Channel(const GateWindow& window, int clicks, int envelopeHalf)
-        : shape(window, clicks, envelopeHalf) {}
+    Channel(const GateWindow& window, int clicks) : shape(window, clicks) {}
   };
 
   void TimeChannel(int c, DirectSound& sound, const Segment& stretch, ChannelReading& out);
@@ -108,9 +108,10 @@ class Engine {
 
   EngineConfig config_;
   bool usable_ = false;
-  double levelRatio_ = 1;  // the level spread that warns, as a ratio
-  GateWindow window_;
-  LagEstimator estimator_;
+  double levelRatio_ = 1;       // the level spread that warns, as a ratio
+  GateWindow window_;           // the longest echo gate, which the learnt clicks are cut with
+  LagEstimator estimator_;      // against the learnt clicks
+  LagEstimator pairEstimator_;  // between the channels, gated before the first reflection
   std::vector<float> scratch_;
   Channel channels_[2];
   ClickReading reading_;
@@ -119,6 +120,9 @@ class Engine {
   Quantity delays_;
   ClockTrend trend_[2];
   double lastDelay_ = NAN;  // frames, a guess for the next buffer's
+  // The RMS at the end of the last buffer on each channel: what precedes a click
+  // that arrives at the very start of the next one (the recording runs on).
+  double tail_[2] = {NAN, NAN};
   int64_t buffers_ = 0, accepted_ = 0;
   double time_ = 0;  // frames recorded since the reset, at the start of the current buffer
   uint32_t warnings_ = kNoWarning;

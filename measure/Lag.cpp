@@ -128,6 +128,10 @@ LagEstimator::LagEstimator(const GateWindow& window, Interpolation interpolation
       sums_(2 * kLags + 1),
       r_(2 * kLags + 1) {}
 
+void LagEstimator::SetWindow(const GateWindow& window) {
+  if (Span(window) + 2 * kPad <= int(padded_.size())) window_ = window;
+}
+
 LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, double aStart,
                                  const Segment& b, double prior) {
   LagResult result;

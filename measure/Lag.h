@@ -50,6 +50,9 @@ class LagEstimator {
                      double prior);
 
   const GateWindow& Window() const { return window_; }
+  // Gates later estimates with `window`, no longer than the one given at
+  // construction (the workspace is sized for that).
+  void SetWindow(const GateWindow& window);
 
  private:
   static constexpr int kLags = 10;  // lags either side of the guess

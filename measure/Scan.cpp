@@ -12,7 +12,7 @@ namespace measure {
 
 namespace {
 
-constexpr int kBlocks = 16;
+constexpr int kBlocks = BlockPeaks::kMaxBlocks;
 
 struct Block {
   int64_t begin = 0, end = 0;
@@ -140,28 +140,36 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
   BufferScan scan;
   bool anySound = false;
   for (int c = 0; c < 2; ++c) {
-    int64_t sum = 0, counted = 0;
     int max = -32768, min = 32767;
-    double variances[kBlocks];
+    double variances[kBlocks], means[kBlocks];
     int measured = 0;
     for (int k = 0; k < blocks; ++k) {
       max = std::max(max, b[k].max[c]);
       min = std::min(min, b[k].min[c]);
       if (k % 2 != 0 && blocks > 1) continue;
-      sum += b[k].sum[c];
-      counted += b[k].end - b[k].begin;
       const double m = double(b[k].end - b[k].begin);
-      const double mean = double(b[k].sum[c]) / m;
-      variances[measured++] = std::max(0.0, double(b[k].squares[c]) / m - mean * mean);
+      means[measured] = double(b[k].sum[c]) / m;
+      variances[measured] =
+          std::max(0.0, double(b[k].squares[c]) / m - means[measured] * means[measured]);
+      ++measured;
     }
     anySound = anySound || max != 0 || min != 0;
-    const double mean = double(sum) / double(counted);
+    // The median of the blocks' means: a click in one block does not move it.
+    std::nth_element(means, means + measured / 2, means + measured);
+    const double mean = means[measured / 2];
     const bool high = double(max) - mean >= mean - double(min);
     const int target = high ? max : min;
     ChannelLevel& level = scan.level[c];
     level.mean = mean / 32768.0;
     level.peak = (high ? double(max) - mean : mean - double(min)) / 32768.0;
     level.clipped = target >= 32767 || target <= -32767;
+    BlockPeaks& peaks = scan.blocks[c];
+    peaks.count = blocks;
+    for (int k = 0; k < blocks; ++k) {
+      peaks.begin[k] = b[k].begin;
+      peaks.peak[k] = std::max(double(b[k].max[c]) - mean, mean - double(b[k].min[c])) / 32768.0;
+    }
+    peaks.begin[blocks] = frames;
     std::nth_element(variances, variances + measured / 2, variances + measured);
     level.noise = std::max(kQuantisationNoise, std::sqrt(variances[measured / 2]) / 32768.0);
     for (int k = 0; k < blocks; ++k) {

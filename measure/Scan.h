@@ -6,17 +6,19 @@
 #include <cstdint>
 
 #include "measure/DirectSound.h"
+#include "measure/FirstArrival.h"
 
 namespace measure {
 
 struct BufferScan {
   ChannelLevel level[2];
+  BlockPeaks blocks[2];    // each block's largest |x - mean|, fraction of full scale
   bool identical = false;  // every frame has L == R, and not all are zero
 };
 
 // Interleaved 16-bit stereo frames, frames > 0. The buffer is looked at in 16
 // blocks: the extremes of each, the sums and squares of every other one. The
-// mean is that of those blocks, the noise the median of their variances (the
+// mean is the median of those blocks' means, the noise the median of their variances (the
 // click and its echoes fill only a few blocks); the peak is then looked for
 // inside the one block that holds it.
 BufferScan ScanBuffer(const int16_t* interleaved, int64_t frames);

@@ -22,6 +22,31 @@ double MedianOf(std::vector<double>& v) {
   return 0.5 * (*std::max_element(v.begin(), middle) + *middle);
 }
 
+constexpr double kMadToStd = 1.4826;
+constexpr double kGroupSeparation = 6.0;  // robust standard deviations between two groups
+
+double RobustStd(std::vector<double>::const_iterator begin,
+                 std::vector<double>::const_iterator end) {
+  std::vector<double> values(begin, end);
+  const double median = MedianOf(values);
+  for (double& v : values) v = std::fabs(v - median);
+  return kMadToStd * MedianOf(values);
+}
+
+// Sorted values that fall into two groups (Summary::twoGroups).
+bool TwoGroups(const std::vector<double>& sorted, double minGap) {
+  const size_t n = sorted.size(), least = std::max<size_t>(3, n / 10);
+  if (!std::isfinite(minGap) || n < 2 * least) return false;
+  size_t split = least;  // the second group starts here
+  for (size_t i = least; i <= n - least; ++i) {
+    if (sorted[i] - sorted[i - 1] > sorted[split] - sorted[split - 1]) split = i;
+  }
+  const auto at = sorted.begin() + std::ptrdiff_t(split);
+  const double gap = *at - *(at - 1);
+  const double spread = std::max(RobustStd(sorted.begin(), at), RobustStd(at, sorted.end()));
+  return gap >= minGap && gap > kGroupSeparation * spread;
+}
+
 }  // namespace
 
 void Quantity::Add(double value) {
@@ -42,7 +67,7 @@ void Quantity::Clear() {
   dropped_ = 0;
 }
 
-Summary Quantity::Summarise(double outlierLimit) const {
+Summary Quantity::Summarise(double outlierLimit, double minGroupGap) const {
   Summary s;
   if (values_.empty()) return s;
   std::vector<double> sorted = values_;
@@ -53,7 +78,8 @@ Summary Quantity::Summarise(double outlierLimit) const {
   s.mad = MedianOf(deviations);
   const double limit =
       std::isfinite(outlierLimit) && outlierLimit > 0 ? outlierLimit : kOutlierLimit;
-  const double reach = limit * 1.4826 * s.mad;
+  const double reach = limit * kMadToStd * s.mad;
+  s.twoGroups = TwoGroups(sorted, minGroupGap);
   // Sums about the median keep the precision when the spread is small.
   double sum = 0, squares = 0;
   for (double v : sorted) {

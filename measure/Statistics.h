@@ -3,6 +3,7 @@
 // error, after rejecting outliers by the median and the median absolute deviation.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,10 @@ struct Summary {
   double sem = 0;  // standard error of the mean
   double median = 0;
   double mad = 0;  // median absolute deviation of all values
+  // The values fall into two groups, each of at least a tenth of them (and 3),
+  // further apart than the minimum gap asked for and than six robust standard
+  // deviations of either: the mean may stand for the wrong one.
+  bool twoGroups = false;
 };
 
 class Quantity {
@@ -39,8 +44,9 @@ class Quantity {
   int64_t Count() const { return static_cast<int64_t>(values_.size()); }
   int64_t Dropped() const { return dropped_; }
 
-  // O(n log n): sorts a copy of the values.
-  Summary Summarise(double outlierLimit = kOutlierLimit) const;
+  // O(n log n): sorts a copy of the values. Two groups are looked for only when
+  // `minGroupGap` is finite.
+  Summary Summarise(double outlierLimit = kOutlierLimit, double minGroupGap = INFINITY) const;
 
  private:
   std::vector<double> values_;

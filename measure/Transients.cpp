@@ -342,6 +342,7 @@ RecordingAnalysis AnalyseRecording(const float* left, const float* right, int64_
   for (const Transient& t : Finder(in, survey, sampleRate, o).Run()) {
     TransientReading reading{t, MeasureTransient(in, sampleRate, t, o, scratch)};
     if (reading.delay.valid) {
+      result.warnings |= reading.delay.warnings;
       ++result.accepted;
       result.delays.Add(reading.delay.ms);
     } else {
@@ -349,7 +350,8 @@ RecordingAnalysis AnalyseRecording(const float* left, const float* right, int64_
     }
     result.transients.push_back(reading);
   }
-  result.delay = result.delays.Summarise(o.outlierLimit);
+  result.delay = result.delays.Summarise(o.outlierLimit, kDelayGroupGapMs);
+  if (result.delay.twoGroups) result.warnings |= kTwoGroups;
   return result;
 }
 

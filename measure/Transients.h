@@ -62,12 +62,14 @@ struct TransientReading {
 struct RecordingAnalysis {
   bool usable = false;  // the sample rate and options could be used
   std::vector<TransientReading> transients;
-  int64_t accepted = 0;            // transients whose delay counts
-  int64_t rejected = 0;            // transients found but not measured (their verdicts say why)
-  Quantity delays;                 // ms, of the accepted transients
-  Summary delay;                   // of `delays`, outliers rejected
-  uint32_t warnings = kNoWarning;  // kIdenticalChannels: the warnings that a file can raise
-  double loudest = 0;              // the largest |sample|, fraction of full scale
+  int64_t accepted = 0;  // transients whose delay counts
+  int64_t rejected = 0;  // transients found but not measured (their verdicts say why)
+  Quantity delays;       // ms, of the accepted transients
+  Summary delay;         // of `delays`, outliers rejected
+  // kIdenticalChannels, kEchoClose, kDirectWeak, kTwoGroups: the warnings that a
+  // file can raise
+  uint32_t warnings = kNoWarning;
+  double loudest = 0;  // the largest |sample|, fraction of full scale
 };
 
 // Finds the transients and measures each. One thread per call; calls on several

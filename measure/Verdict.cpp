@@ -19,6 +19,9 @@ const char* Describe(Verdict verdict) {
       return "the click is too close to the edge of the buffer";
     case Verdict::kChannelsDiffer:
       return "the clicks on the two channels are too unlike to compare";
+    case Verdict::kInReverberation:
+      return "lost in reverberation: the click stands too little above the echoes of the clicks "
+             "before it";
   }
   return "unknown verdict";
 }
@@ -37,6 +40,8 @@ const char* Describe(ChannelState state) {
       return "at the edge of the buffer";
     case ChannelState::kUnlike:
       return "unlike the learnt click";
+    case ChannelState::kDrowned:
+      return "lost in reverberation";
   }
   return "unknown state";
 }
@@ -49,6 +54,12 @@ const char* Describe(Warning warning) {
       return "the level changes from click to click (automatic gain control?)";
     case kClockDrift:
       return "the playback and recording clocks drift apart";
+    case kEchoClose:
+      return "an echo follows close behind the direct sound";
+    case kDirectWeak:
+      return "the direct sound is weaker than an echo";
+    case kTwoGroups:
+      return "the delays fall into two groups";
     default:
       return "unknown warning";
   }
@@ -64,6 +75,7 @@ Verdict VerdictFor(ChannelState left, ChannelState right) {
   if (either(ChannelState::kClipped)) return Verdict::kClipped;
   if (either(ChannelState::kAtEdge)) return Verdict::kAtEdge;
   if (either(ChannelState::kWeak)) return Verdict::kTooWeak;
+  if (either(ChannelState::kDrowned)) return Verdict::kInReverberation;
   return Verdict::kAccepted;
 }
 

@@ -17,6 +17,7 @@ enum class Verdict : int {
   kOneChannelSilent = 4,  // one channel heard the click, the other nothing
   kAtEdge = 5,            // the click's window does not fit inside the buffer
   kChannelsDiffer = 6,    // the two channels' clicks are too unlike to compare
+  kInReverberation = 7,   // the click stands too little above the reverberation of earlier clicks
 };
 
 // The state of one channel's click.
@@ -27,6 +28,7 @@ enum class ChannelState : int {
   kWeak = 3,     // below the level or signal-to-noise limit
   kAtEdge = 4,   // too close to the start or end of the buffer
   kUnlike = 5,   // does not look like the click learnt from the run
+  kDrowned = 6,  // below the level limit, and what precedes it is the room's reverberation
 };
 
 // Warnings, as bits: they do not reject a buffer.
@@ -35,8 +37,12 @@ enum Warning : uint32_t {
   kIdenticalChannels = 1u << 0,  // both channels carry the same samples (mono duplicated)
   kLevelChanging = 1u << 1,      // the click's level changes from click to click (gain control)
   kClockDrift = 1u << 2,         // playback and recording clocks drift apart
+  kEchoClose = 1u << 3,          // a reflection follows within the shortest echo gate
+  kDirectWeak = 1u << 4,         // a later reflection is stronger than the direct sound
+  kTwoGroups = 1u << 5,          // the run's delays fall into two groups (an outlier group)
 };
-constexpr uint32_t kAllWarnings = kIdenticalChannels | kLevelChanging | kClockDrift;
+constexpr uint32_t kAllWarnings =
+    kIdenticalChannels | kLevelChanging | kClockDrift | kEchoClose | kDirectWeak | kTwoGroups;
 
 // Short English descriptions for the command line; never null.
 const char* Describe(Verdict verdict);

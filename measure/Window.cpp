@@ -31,6 +31,15 @@ GateWindow MakeGateWindow(double sampleRate, double echoGateMs) {
   w.length = w.lead + afterOnset;
   w.rise = std::max(2.0, 0.10 * perMs);
   w.fall = std::max(3.0, 0.30 * perMs);
+  w.shortest = std::min(afterOnset, std::max(6.0, 0.30 * perMs));
+  return w;
+}
+
+GateWindow ShortenedGate(const GateWindow& longest, double afterOnset) {
+  GateWindow w = longest;
+  const double after = std::clamp(afterOnset, longest.shortest, longest.length - longest.lead);
+  w.length = longest.lead + after;
+  w.fall = std::min(longest.fall, 0.5 * after);
   return w;
 }
 

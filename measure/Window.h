@@ -22,10 +22,11 @@ struct Segment {
 };
 
 struct GateWindow {
-  double lead = 0;    // frames from opening to the onset of the direct sound
-  double length = 0;  // frames from opening to closing
-  double rise = 0;    // frames of the opening taper
-  double fall = 0;    // frames of the closing taper
+  double lead = 0;      // frames from opening to the onset of the direct sound
+  double length = 0;    // frames from opening to closing
+  double rise = 0;      // frames of the opening taper
+  double fall = 0;      // frames of the closing taper
+  double shortest = 0;  // frames after the onset of the shortest gate a reflection may force
 
   // The weight `t` frames after opening: 0 outside, 1 on the flat top.
   double Weight(double t) const;
@@ -34,6 +35,10 @@ struct GateWindow {
 // The window for `sampleRate`: it closes 0.15 ms before `echoGateMs` after the
 // onset, so that a reflection that far behind the direct sound falls outside it.
 GateWindow MakeGateWindow(double sampleRate, double echoGateMs);
+
+// The window closing `afterOnset` frames after the onset, at least `shortest` and
+// at most as long as `longest`; its closing taper shortened to fit.
+GateWindow ShortenedGate(const GateWindow& longest, double afterOnset);
 
 // Writes the windowed samples of `x` for a window opening at frame `start` to
 // `out` (room for Span(window) values) and returns how many; `*first` gets the

@@ -58,28 +58,46 @@ TEST(Delay, LevelDifferencesAndNegativeDelaysDoNotMoveTheResult) {
   }
 }
 
-// A reflection 1 ms or more behind the direct sound, as strong as half of it, on
-// either channel or both, leaves the delay where it was.
+// A reflection behind the direct sound, as strong as half of it, on either
+// channel or both, leaves the delay where it was: the echo gate closes where the
+// earlier reflection begins, however long the longest gate, and a reflection
+// within the shortest gate is said.
 TEST(Delay, EchoesBehindTheGateDoNotMoveTheResult) {
   const double rate = 44100;
   const test::Pulse pulse = test::Ringing(3000, 0.3, rate);
   const double at = 1500.25, delay = 9.4;
-  for (double echoMs : {1.0, 1.3, 2.0, 5.0}) {
-    const double echo = echoMs * rate / 1000;
+  struct Case {
+    double echoMs, longestGateMs;
+  } cases[] = {{0.6, 1.0}, {1.0, 1.0}, {1.3, 1.0}, {2.0, 1.0}, {5.0, 1.0},
+               {0.6, 3.0}, {1.0, 3.0}, {2.0, 3.0}, {1.0, 10.0}};
+  for (const Case& c : cases) {
+    const double echo = c.echoMs * rate / 1000;
     const std::vector<Source> left = {{pulse, at, 0.3}, {pulse, at + echo + 3.1, 0.15}};
     const std::vector<Source> right = {{pulse, at + delay, 0.3}, {pulse, at + delay + echo, -0.15}};
     const auto s = Stereo(4096, left, right);
-    const DelayReading r = DelayAround(s.data(), 4096, rate, at, EstimatorOptions());
-    ASSERT_TRUE(r.valid) << echoMs;
-    EXPECT_NEAR(r.frames, delay, 0.01) << "echo " << echoMs << " ms behind";
+    EstimatorOptions options;
+    options.echoGateMs = c.longestGateMs;
+    const DelayReading r = DelayAround(s.data(), 4096, rate, at, options);
+    ASSERT_TRUE(r.valid) << c.echoMs;
+    EXPECT_NEAR(r.frames, delay, 0.01)
+        << "echo " << c.echoMs << " ms behind, gate " << c.longestGateMs;
+    // The gate closes before the echo's rise is half done.
+    if (c.echoMs < c.longestGateMs) EXPECT_LT(r.gateLength, (0.15 + c.echoMs + 0.3) * rate / 1000);
+    EXPECT_EQ(r.warnings & kEchoClose, 0u) << c.echoMs;
   }
-  // Without the gate (a window reaching far beyond the echo) the echo pulls it.
-  const double echo = 1.0 * rate / 1000;
-  const auto s = Stereo(4096, {{pulse, at, 0.3}, {pulse, at + echo + 3.1, 0.15}},
-                        {{pulse, at + delay, 0.3}, {pulse, at + delay + echo, -0.15}});
-  EstimatorOptions wide;
-  wide.echoGateMs = 3.0;
-  EXPECT_GT(std::fabs(DelayAround(s.data(), 4096, rate, at, wide).frames - delay), 0.05);
+  // An echo 0.2 ms behind one channel's direct sound cannot be gated out, and
+  // the reading says so; one that both channels share the same time behind
+  // their direct sounds moves nothing.
+  const double echo = 0.2 * rate / 1000;
+  const auto one = Stereo(4096, {{pulse, at, 0.3}},
+                          {{pulse, at + delay, 0.3}, {pulse, at + delay + echo, 0.25}});
+  const DelayReading close = DelayAround(one.data(), 4096, rate, at, EstimatorOptions());
+  EXPECT_NE(close.warnings & kEchoClose, 0u) << close.frames;
+  const auto both = Stereo(4096, {{pulse, at, 0.3}, {pulse, at + echo, 0.25}},
+                           {{pulse, at + delay, 0.3}, {pulse, at + delay + echo, 0.25}});
+  const DelayReading shared = DelayAround(both.data(), 4096, rate, at, EstimatorOptions());
+  EXPECT_NEAR(shared.frames, delay, 0.01);
+  EXPECT_EQ(shared.warnings, kNoWarning);
 }
 
 TEST(Delay, FloatSamplesAndOtherRatesGiveTheSameDelay) {

@@ -92,7 +92,8 @@ TEST(Engine, VerdictsNameWhyABufferIsRejected) {
       {"right silent", {{click, 500, 0.3}}, {}, 0.0003, Verdict::kOneChannelSilent, true, false},
       {"left silent", {}, {{click, 500, 0.3}}, 0.0003, Verdict::kOneChannelSilent, false, true},
       {"clipped", {{click, 500, 4}}, {{click, 520, 0.3}}, 0.0003, Verdict::kClipped, false, true},
-      {"weak", {{click, 500, 0.3}}, {{click, 520, 0.02}}, 0.001, Verdict::kTooWeak, true, false},
+      // The right click's envelope stands about 8 dB above the noise, short of the 10 dB.
+      {"weak", {{click, 500, 0.3}}, {{click, 520, 0.01}}, 0.001, Verdict::kTooWeak, true, false},
       {"below -50 dBFS",
        {{click, 500, 0.002}},
        {{click, 520, 0.3}},

@@ -33,18 +33,22 @@ TEST(Scan, AgreesWithAPlainComputation) {
       }
       EXPECT_EQ(scan.identical, identical && anySound) << frames << " " << kind;
       for (int c = 0; c < 2; ++c) {
-        // The mean of every other of 16 blocks (of all frames in short buffers).
+        // The upper median of the means of every other of 16 blocks (of all frames
+        // in short buffers).
         const int blocks = frames >= 256 ? 16 : 1;
-        double sum = 0;
-        int counted = 0;
+        std::vector<double> means;
         for (int k = 0; k<blocks; k += blocks> 1 ? 2 : 1) {
+          double sum = 0;
+          int counted = 0;
           for (int64_t i = int64_t(frames) * k / blocks; i < int64_t(frames) * (k + 1) / blocks;
                ++i) {
             sum += s[2 * i + c];
             ++counted;
           }
+          means.push_back(sum / counted);
         }
-        const double mean = sum / counted;
+        std::sort(means.begin(), means.end());
+        const double mean = means[means.size() / 2];
         double peak = -1;
         int at = 0;
         for (int i = 0; i < frames; ++i) {

@@ -96,7 +96,7 @@ TEST(Transients, EveryTransientIsFoundAndMeasuredAtAnyRate) {
       }
       EXPECT_LT(std::fabs(sum / count), 0.5) << what;
       EXPECT_EQ(a.delay.n + a.delay.outliers, count);
-      EXPECT_EQ(a.warnings, kNoWarning);
+      EXPECT_EQ(a.warnings, kNoWarning) << what;
       ExpectFinite(a);
     }
   }

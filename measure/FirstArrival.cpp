@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "measure/FirstArrival.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace measure {
+
+namespace {
+
+constexpr double kBackgroundMs = 2.0;  // what precedes a frame: the RMS over this
+constexpr double kGapMs = 0.1;         // ... ending this far before it, where its rise may begin
+constexpr double kStretchFrames = 64;
+// An arrival whose envelope stands up to this much below the level asked for is
+// kept as a too weak first arrival, should no strong enough one follow.
+constexpr double kWeakMarginDb = 4.0;  // frames judged against one background without block peaks
+// The reverberation test: the level this long after the onset, against the background.
+constexpr double kAfterFromMs = 10.0, kAfterToMs = 30.0, kAfterMinMs = 5.0;
+constexpr double kReverberantRatio = 1.41;  // 3 dB
+// A reflection: once the direct sound has died down to this share of its top, the
+// envelope rises by this over its lowest value since, to at least this share of
+// that top and this multiple of the background. A sound that does not die down
+// (a clap, a noise burst) has no reflection within it that can be told apart.
+constexpr double kDiedDown = 0.5;
+// A direct sound that falls this far (to a quarter of its top, -12 dB) within the
+// gate is a click, not a long sound.
+constexpr double kDiedAway = 0.25;
+constexpr double kReflectionRise = 1.5;
+constexpr double kReflectionShare = 0.1;
+constexpr double kReflectionOverBackground = 3.0;
+
+int Frames(double ms, double sampleRate) {
+  return std::max(1, static_cast<int>(std::lround(ms * sampleRate / 1000.0)));
+}
+
+// One channel, DC removed, reading 0 outside the input.
+template <typename Sample>
+struct Channel {
+  const StereoSamples<Sample>& in;
+  int channel;
+  double mean;
+  double At(int64_t f) const { return f >= 0 && f < in.frames ? in.At(f, channel) - mean : 0.0; }
+  // Sum and sum of squares of At over [a, b) within the input. 16-bit samples are
+  // summed as integers: the search runs over every buffer.
+  void Moments(int64_t a, int64_t b, double* sum, double* squares) const {
+    a = std::max<int64_t>(a, 0);
+    b = std::min(b, in.frames);
+    *sum = *squares = 0;
+    if (b <= a) return;
+    if constexpr (std::is_same_v<Sample, int16_t>) {
+      int64_t s = 0, q = 0;
+      const int16_t* p = in.interleaved + 2 * a + channel;
+      for (int64_t f = a; f < b; ++f, p += 2) {
+        s += *p;
+        q += int64_t(*p) * *p;
+      }
+      // About `mean`: sum (x - m)^2 = q - 2 m s + n m^2, in units of full scale.
+      const double n = double(b - a), m = mean * 32768.0;
+      *sum = (double(s) - n * m) / 32768.0;
+      *squares = (double(q) - 2.0 * m * double(s) + n * m * m) / (32768.0 * 32768.0);
+    } else {
+      for (int64_t f = a; f < b; ++f) {
+        *sum += At(f);
+        *squares += At(f) * At(f);
+      }
+    }
+  }
+  double Energy(int64_t a, int64_t b) const {
+    double sum, squares;
+    Moments(a, b, &sum, &squares);
+    return squares;
+  }
+};
+
+// What precedes a frame: the mean and RMS of the `window` frames ending `gap`
+// frames before it, those before `first` counting with the RMS `before` about the
+// channel's mean. The mean is that of the frames read, so that an error in the
+// channel's mean (a click moves it a little) does not stand out as sound.
+struct Background {
+  double mean = 0, rms = 0;
+};
+
+template <typename Sample>
+Background BackgroundAt(const Channel<Sample>& x, int64_t frame, int64_t first, int window, int gap,
+                        double before) {
+  const int64_t end = frame - gap, begin = end - window;
+  const int64_t a = std::max({begin, first, int64_t{0}}),
+                b = std::max(std::min(end, x.in.frames), a);
+  double sum = 0, squares = 0;
+  x.Moments(a, b, &sum, &squares);
+  Background g;
+  const double read = double(b - a);
+  g.mean = read > 0 ? sum / read : 0.0;
+  const double local = read > 0 ? std::max(0.0, squares - sum * g.mean) : 0.0;
+  g.rms = std::max(kQuantisationNoise,
+                   std::sqrt((local + (double(window) - read) * before * before) / double(window)));
+  return g;
+}
+
+// The envelope's top over centres [from, to] (2 * half + 1 frames each).
+template <typename Sample>
+double EnvelopeTop(const Channel<Sample>& x, int64_t from, int64_t to, int half) {
+  double power = x.Energy(from - half, from + half);
+  double top = 0;
+  for (int64_t t = from; t <= to; ++t) {
+    const double in = x.At(t + half), out = x.At(t - half - 1);
+    power += in * in;
+    if (t > from) power -= out * out;
+    top = std::max(top, power);
+  }
+  return std::sqrt(std::max(0.0, top) / double(2 * half + 1));
+}
+
+}  // namespace
+
+template <typename Sample>
+FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, double mean,
+                              int64_t from, int64_t to, double before, double sampleRate,
+                              double minLevelDb, const BlockPeaks* blockPeaks) {
+  FirstArrival weak;  // the first arrival a little too weak, should none be strong enough
+  const Channel<Sample> x{in, channel, mean};
+  const int window = Frames(kBackgroundMs, sampleRate), gap = Frames(kGapMs, sampleRate);
+  const int rise = MaxRiseFrames(sampleRate), half = EnvelopeHalfWidth(sampleRate);
+  before = std::max(before, kQuantisationNoise);
+  const int64_t begin = std::max<int64_t>(from, 0), end = std::min(to, in.frames);
+  int block = 0;
+  for (int64_t f = begin; f < end;) {
+    int64_t stretchEnd = std::min<int64_t>(end, f + kStretchFrames);
+    const Background start = BackgroundAt(x, f, begin, window, gap, before);
+    const double threshold = kCandidateRatio * start.rms;
+    if (blockPeaks != nullptr && blockPeaks->count > 0) {
+      while (block + 1 < blockPeaks->count && blockPeaks->begin[block + 1] <= f) ++block;
+      stretchEnd = std::min(end, blockPeaks->begin[block + 1]);
+      // The background may fall a little within a block: a margin keeps its
+      // first arrival from being passed over.
+      if (blockPeaks->peak[block] < 0.8 * threshold - std::fabs(start.mean)) {
+        f = stretchEnd;
+        continue;
+      }
+    }
+    for (; f < stretchEnd; ++f) {
+      if (std::fabs(x.At(f) - start.mean) < 0.8 * threshold) continue;
+      const Background background = BackgroundAt(x, f, begin, window, gap, before);
+      if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
+      const double levelDb = 20.0 * std::log10(EnvelopeTop(x, f, f + rise, half) / background.rms);
+      if (levelDb < minLevelDb - kWeakMarginDb) continue;
+      FirstArrival arrival;
+      arrival.found = true;
+      arrival.crossing = f;
+      arrival.background = background.rms;
+      arrival.levelDb = levelDb;
+      arrival.peakFrame = f;
+      for (int64_t g = f; g <= std::min(f + rise, in.frames - 1); ++g) {
+        if (std::fabs(x.At(g)) > std::fabs(x.At(arrival.peakFrame))) arrival.peakFrame = g;
+      }
+      arrival.peak = std::fabs(x.At(arrival.peakFrame));
+      if (levelDb >= minLevelDb) return arrival;
+      if (!weak.found) weak = arrival;
+    }
+  }
+  return weak;
+}
+
+template <typename Sample>
+double TailLevel(const StereoSamples<Sample>& in, int channel, double mean, int64_t from,
+                 int64_t to, double sampleRate) {
+  const Channel<Sample> x{in, channel, mean};
+  from = std::max<int64_t>(from, 0);
+  to = std::min(to, in.frames);
+  const int64_t begin = std::max(from, to - Frames(kBackgroundMs, sampleRate));
+  if (to <= begin) return kQuantisationNoise;
+  return std::max(kQuantisationNoise, std::sqrt(x.Energy(begin, to) / double(to - begin)));
+}
+
+template <typename Sample>
+bool ReverberantBackground(const StereoSamples<Sample>& in, int channel, double mean, double onset,
+                           double background, double sampleRate) {
+  const int64_t at = static_cast<int64_t>(std::floor(onset));
+  const int64_t begin = at + Frames(kAfterFromMs, sampleRate);
+  const int64_t end = std::min(in.frames, at + Frames(kAfterToMs, sampleRate));
+  if (end - begin < Frames(kAfterMinMs, sampleRate)) return false;
+  const Channel<Sample> x{in, channel, mean};
+  const double after = std::sqrt(x.Energy(begin, end) / double(end - begin));
+  return after >= kReverberantRatio * background;
+}
+
+Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, double background,
+                           double limit, int half) {
+  const double width = double(2 * half + 1);
+  auto power = [&](int64_t t) {
+    double sum = 0;
+    for (int64_t f = t - half; f <= t + half; ++f) sum += double(x.At(f)) * x.At(f);
+    return sum;
+  };
+  // The direct sound's top: the envelope peaks within two half-widths of the
+  // sample peak.
+  int64_t t = peakFrame;
+  double p = power(t), top = p;
+  for (int64_t u = peakFrame + 1; u <= peakFrame + 2 * half; ++u) {
+    p += double(x.At(u + half)) * x.At(u + half) - double(x.At(u - half - 1)) * x.At(u - half - 1);
+    if (p > top) top = p, t = u;
+  }
+  const double floor =
+      std::max(kReflectionShare * std::sqrt(top / width), kReflectionOverBackground * background);
+  const int64_t last = static_cast<int64_t>(std::floor(onset + limit));
+  double lowest = top;
+  p = power(t);
+  for (int64_t u = t + 1; u <= last; ++u) {
+    p += double(x.At(u + half)) * x.At(u + half) - double(x.At(u - half - 1)) * x.At(u - half - 1);
+    lowest = std::min(lowest, std::max(p, 0.0));
+    const double envelope = std::sqrt(std::max(p, 0.0) / width);
+    const bool diedDown = lowest <= kDiedDown * kDiedDown * top;
+    if (diedDown && p > kReflectionRise * kReflectionRise * lowest && envelope > floor) {
+      return {std::clamp(double(u) - onset, 0.0, limit), lowest <= kDiedAway * kDiedAway * top};
+    }
+  }
+  return {limit, lowest <= kDiedAway * kDiedAway * top};
+}
+
+template FirstArrival FindFirstArrival(const StereoSamples<int16_t>&, int, double, int64_t, int64_t,
+                                       double, double, double, const BlockPeaks*);
+template FirstArrival FindFirstArrival(const StereoSamples<float>&, int, double, int64_t, int64_t,
+                                       double, double, double, const BlockPeaks*);
+template double TailLevel(const StereoSamples<int16_t>&, int, double, int64_t, int64_t, double);
+template double TailLevel(const StereoSamples<float>&, int, double, int64_t, int64_t, double);
+template bool ReverberantBackground(const StereoSamples<int16_t>&, int, double, double, double,
+                                    double);
+template bool ReverberantBackground(const StereoSamples<float>&, int, double, double, double,
+                                    double);
+
+}  // namespace measure
