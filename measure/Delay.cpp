@@ -25,7 +25,7 @@ namespace {
 constexpr double kLouderLater = 1.41;
 // Rises within this share of the gate's lead (0.15 ms) of each other after the
 // two onsets count as the same time.
-constexpr double kSameTime = 0.3;
+constexpr double kSameTime = 0.15;
 // Two direct sounds of one click that correlate less than this are not clean.
 constexpr double kCleanCorrelation = 0.9;
 
@@ -67,10 +67,6 @@ ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
       FindDirectSound(level, found.stretch, 0, in.frames, sampleRate, window, limits,
                       first.found ? first.levelDb : NAN,
                       first.found ? first.crossing - 2 * EnvelopeHalfWidth(sampleRate) : INT64_MIN);
-  if (sound.state == ChannelState::kWeak && !first.found &&
-      ReverberantBackground(in, channel, level.mean, sound.onset, level.noise, sampleRate)) {
-    sound.state = ChannelState::kDrowned;
-  }
   const double longest = window.length - window.lead;
   sound.reflection = longest;
   if (sound.state == ChannelState::kOk) {
@@ -92,6 +88,25 @@ template ChannelSound FindChannelSound(const StereoSamples<int16_t>&, int, const
 template ChannelSound FindChannelSound(const StereoSamples<float>&, int, const ChannelLevel&,
                                        int64_t, int64_t, double, double, const GateWindow&,
                                        const Limits&, float*, const BlockPeaks*);
+
+template <typename Sample>
+void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate) {
+  for (int c = 0; c < 2; ++c) {
+    DirectSound& sound = sounds[c].sound;
+    const DirectSound& other = sounds[1 - c].sound;
+    const bool unclear = sound.state == ChannelState::kWeak || sound.state == ChannelState::kSilent;
+    if (!unclear) continue;
+    // Where the click was: its own weak onset, else where the other channel heard it.
+    const bool own = sound.state == ChannelState::kWeak;
+    if (!own && other.state == ChannelState::kSilent) continue;
+    const double onset = own ? sound.onset : other.onset;
+    if (ReverberantBackground(in, c, sound.level.mean, onset, sound.level.noise, sampleRate))
+      sound.state = ChannelState::kDrowned;
+  }
+}
+
+template void FindDrowned(const StereoSamples<int16_t>&, ChannelSound (&)[2], double);
+template void FindDrowned(const StereoSamples<float>&, ChannelSound (&)[2], double);
 
 PairDelay JudgePair(LagEstimator& estimator, const GateWindow& longest,
                     const ChannelSound (&sounds)[2], float* scratch, double prior,
@@ -163,6 +178,7 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
     found[c] = FindChannelSound(in, c, level, from, to, level.noise, sampleRate, window,
                                 options.limits, buffer[c].data());
   }
+  FindDrowned(in, found, sampleRate);
   reading.left = found[0].sound;
   reading.right = found[1].sound;
   LagEstimator estimator(window, options.interpolation);

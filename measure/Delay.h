@@ -82,6 +82,12 @@ ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
                               double sampleRate, const GateWindow& window, const Limits& limits,
                               float* buffer, const BlockPeaks* blocks = nullptr);
 
+// A channel that heard no click clearly (too weak or silent) while the room's
+// reverberation fills it, around the time of its own weak click or of the other
+// channel's click, is drowned in the reverberation: a louder click would not help.
+template <typename Sample>
+void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate);
+
 // The verdict on the two channels' direct sounds and, when both are usable, the
 // L->R lag between them.
 struct PairDelay {

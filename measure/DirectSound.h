@@ -120,8 +120,11 @@ Segment CopyStretch(const StereoSamples<Sample>& in, int channel, int64_t begin,
   return Segment{out, from, count};
 }
 
-// Mean, noise and peak of frames [begin, end) of `channel`; the noise is the RMS of
-// frames [noiseBegin, noiseEnd) about the mean (the quantisation floor if empty).
+// Mean, noise and peak of frames [begin, end) of `channel`; the mean and the noise
+// (its RMS about the mean) are those of frames [noiseBegin, noiseEnd) when they
+// hold at least kMinMeanFrames (the quantisation floor and the mean of [begin,
+// end) otherwise).
+constexpr int64_t kMinMeanFrames = 16;
 template <typename Sample>
 ChannelLevel MeasureStretch(const StereoSamples<Sample>& in, int channel, int64_t begin,
                             int64_t end, int64_t noiseBegin, int64_t noiseEnd) {
@@ -130,10 +133,13 @@ ChannelLevel MeasureStretch(const StereoSamples<Sample>& in, int channel, int64_
   end = std::min(end, in.frames);
   noiseBegin = std::max<int64_t>(noiseBegin, 0);
   noiseEnd = std::min(noiseEnd, in.frames);
-  const int64_t meanBegin = std::min(begin, noiseEnd > noiseBegin ? noiseBegin : begin);
+  // The mean of the noise before the sound where there is any: a sound that is
+  // not free of DC (a short tone burst) would move it.
+  const bool quiet = noiseEnd - noiseBegin >= kMinMeanFrames;
+  const int64_t meanBegin = quiet ? noiseBegin : begin, meanEnd = quiet ? noiseEnd : end;
   double sum = 0;
   int64_t count = 0;
-  for (int64_t f = meanBegin; f < end; ++f, ++count) sum += in.At(f, channel);
+  for (int64_t f = meanBegin; f < meanEnd; ++f, ++count) sum += in.At(f, channel);
   level.mean = count > 0 ? sum / double(count) : 0.0;
   double power = 0;
   for (int64_t f = noiseBegin; f < noiseEnd; ++f) {

@@ -82,6 +82,9 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
         FindChannelSound(in, c, scan.level[c], 0, frames, before, rate, window_,
                          config_.estimator.limits, channels_[c].stretch.data(), &scan.blocks[c]);
     tail_[c] = TailLevel(in, c, scan.level[c].mean, 0, frames, rate);
+  }
+  FindDrowned(in, found, rate);
+  for (int c = 0; c < 2; ++c) {
     DirectSound& sound = found[c].sound;
     if (sound.state == ChannelState::kOk) TimeChannel(c, sound, found[c].stretch, *out[c]);
     Fill(*out[c], sound);

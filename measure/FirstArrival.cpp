@@ -11,10 +11,14 @@ namespace {
 
 constexpr double kBackgroundMs = 2.0;  // what precedes a frame: the RMS over this
 constexpr double kGapMs = 0.1;         // ... ending this far before it, where its rise may begin
-constexpr double kStretchFrames = 64;
+// Frames judged against one background where no block peaks are given.
+constexpr int kStretchFrames = 64;
 // An arrival whose envelope stands up to this much below the level asked for is
-// kept as a too weak first arrival, should no strong enough one follow.
-constexpr double kWeakMarginDb = 4.0;  // frames judged against one background without block peaks
+// kept as a too weak first arrival, should no strong enough one follow ...
+constexpr double kWeakMarginDb = 4.0;
+// ... when it starts with a peak this far (12 dB) above what precedes it, which
+// noise seldom reaches: noise alone is not a weak click.
+constexpr double kWeakPeakRatio = 4.0;
 // The reverberation test: the level this long after the onset, against the background.
 constexpr double kAfterFromMs = 10.0, kAfterToMs = 30.0, kAfterMinMs = 5.0;
 constexpr double kReverberantRatio = 1.41;  // 3 dB
@@ -98,18 +102,28 @@ Background BackgroundAt(const Channel<Sample>& x, int64_t frame, int64_t first, 
   return g;
 }
 
-// The envelope's top over centres [from, to] (2 * half + 1 frames each).
+// The envelope's top over centres [from, to] (2 * half + 1 frames each), and
+// the first centre at which it reaches `level` (-1 when it does not).
+struct Rise {
+  double top = 0;
+  int64_t reached = -1;
+};
+
 template <typename Sample>
-double EnvelopeTop(const Channel<Sample>& x, int64_t from, int64_t to, int half) {
+Rise EnvelopeRise(const Channel<Sample>& x, int64_t from, int64_t to, int half, double level) {
+  const double width = double(2 * half + 1), needed = level * level * width;
   double power = x.Energy(from - half, from + half);
+  Rise rise;
   double top = 0;
   for (int64_t t = from; t <= to; ++t) {
     const double in = x.At(t + half), out = x.At(t - half - 1);
     power += in * in;
     if (t > from) power -= out * out;
     top = std::max(top, power);
+    if (rise.reached < 0 && power >= needed) rise.reached = t;
   }
-  return std::sqrt(std::max(0.0, top) / double(2 * half + 1));
+  rise.top = std::sqrt(std::max(0.0, top) / width);
+  return rise;
 }
 
 }  // namespace
@@ -127,7 +141,7 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
   int block = 0;
   for (int64_t f = begin; f < end;) {
     int64_t stretchEnd = std::min<int64_t>(end, f + kStretchFrames);
-    const Background start = BackgroundAt(x, f, begin, window, gap, before);
+    const Background start = BackgroundAt(x, f, 0, window, gap, before);
     const double threshold = kCandidateRatio * start.rms;
     if (blockPeaks != nullptr && blockPeaks->count > 0) {
       while (block + 1 < blockPeaks->count && blockPeaks->begin[block + 1] <= f) ++block;
@@ -141,22 +155,28 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
     }
     for (; f < stretchEnd; ++f) {
       if (std::fabs(x.At(f) - start.mean) < 0.8 * threshold) continue;
-      const Background background = BackgroundAt(x, f, begin, window, gap, before);
+      const Background background = BackgroundAt(x, f, 0, window, gap, before);
       if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
-      const double levelDb = 20.0 * std::log10(EnvelopeTop(x, f, f + rise, half) / background.rms);
-      if (levelDb < minLevelDb - kWeakMarginDb) continue;
+      const double weakest = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0) * background.rms;
+      const Rise candidate = EnvelopeRise(x, f, f + rise, half, weakest);
+      if (candidate.reached < 0) continue;
+      const bool peaked = std::fabs(x.At(f) - background.mean) >= kWeakPeakRatio * background.rms;
+      // The arrival starts where its envelope first stands out, which may be
+      // later than a noise peak that started the look: its top and peak follow.
+      const int64_t start = std::max(f, candidate.reached - half);
+      const double top = EnvelopeRise(x, start, start + rise, half, weakest).top;
       FirstArrival arrival;
       arrival.found = true;
-      arrival.crossing = f;
+      arrival.crossing = start;
       arrival.background = background.rms;
-      arrival.levelDb = levelDb;
-      arrival.peakFrame = f;
-      for (int64_t g = f; g <= std::min(f + rise, in.frames - 1); ++g) {
+      arrival.levelDb = 20.0 * std::log10(top / background.rms);
+      arrival.peakFrame = start;
+      for (int64_t g = start; g <= std::min(start + rise, in.frames - 1); ++g) {
         if (std::fabs(x.At(g)) > std::fabs(x.At(arrival.peakFrame))) arrival.peakFrame = g;
       }
       arrival.peak = std::fabs(x.At(arrival.peakFrame));
-      if (levelDb >= minLevelDb) return arrival;
-      if (!weak.found) weak = arrival;
+      if (arrival.levelDb >= minLevelDb) return arrival;
+      if (!weak.found && peaked) weak = arrival;
     }
   }
   return weak;

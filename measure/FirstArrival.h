@@ -11,10 +11,10 @@
 
 namespace measure {
 
-// A sample this far above the RMS of what precedes it (12 dB) may start an
+// A sample this far above the RMS of what precedes it (9.5 dB) may start an
 // arrival; the arrival counts when its envelope (DirectSound.h) then stands
 // `minLevelDb` above that RMS.
-constexpr double kCandidateRatio = 4.0;
+constexpr double kCandidateRatio = 3.0;
 
 struct FirstArrival {
   bool found = false;     // an arrival stands clear of what precedes it
@@ -36,8 +36,9 @@ struct BlockPeaks {
 // Looks for the first arrival on `channel` of `in` within frames [from, to) whose
 // envelope stands `minLevelDb` above what precedes it; when there is none, the
 // first one up to 4 dB weaker than that (found, with its levelDb). The
-// background of a frame is the RMS of the 2 ms before it; frames before `from`
-// (or outside the input) count with the RMS `before`. `blockPeaks`, when given,
+// background of a frame is the RMS of the 2 ms before it, read from the input
+// wherever it holds them (also before `from`); frames before the input's start
+// count with the RMS `before`. `blockPeaks`, when given,
 // lets quiet blocks be passed over without reading them sample by sample.
 template <typename Sample>
 FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, double mean,

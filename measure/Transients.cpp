@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "measure/DirectSound.h"
+#include "measure/FirstArrival.h"
 #include "measure/Window.h"
 
 namespace measure {
@@ -21,7 +22,10 @@ constexpr int kMinBlockFrames = 8;
 constexpr double kNoiseMs = 100.0;
 constexpr int kNoiseMinBlocks = 16;  // fewer before a block: the recording's first 100 ms
 constexpr int kNoiseEvery = 8;
+// Blocks just before a sound whose level it must stand out from.
+constexpr int64_t kBeforeBlocks = 3;
 constexpr double kRiseRatio = 2.0;  // a transient's peak over the largest of the riseMs before
+constexpr double kNoisePeak = 4.0;  // ... unless that is no more than noise peaks reach (12 dB)
 constexpr double kEchoShare = 0.5;  // within the hold-off: the share of the last peak to reach
 // The rough lag is looked for this far either side of the difference of the rises
 // (a weaker channel crosses its threshold later in the rise), over the left
@@ -178,7 +182,7 @@ class Finder {
     int64_t last = -1;
     double lastPeak = 0;
     for (int64_t k = 0; k < count; ++k) {
-      const LocalLevel& level = levels_.At(k);
+      const LocalLevel level = Before(k, levels_.At(k));
       bool loud = false;
       double score = 0;
       for (int c = 0; c < 2; ++c) {
@@ -208,10 +212,33 @@ class Finder {
   }
 
  private:
+  // The level a sound in block k must stand out from: the lower of the noise of
+  // the last 100 ms and the RMS of the blocks just before it. In a recording of
+  // the program's clicks in a reverberant room the median of the last 100 ms is
+  // the reverberation of the clicks before, which has decayed by the time the
+  // next one comes: no silence between clicks is needed.
+  LocalLevel Before(int64_t k, LocalLevel level) const {
+    const int64_t from = std::max<int64_t>(0, k - kBeforeBlocks);
+    if (from >= k) return level;
+    for (int c = 0; c < 2; ++c) {
+      double power = 0;
+      for (int64_t j = from; j < k; ++j) {
+        const Block& b = survey_.blocks[c][size_t(j)];
+        power += b.variance + (b.mean - level.mean[c]) * (b.mean - level.mean[c]);
+      }
+      const double rms = std::sqrt(power / double(k - from));
+      level.noise[c] = std::max(kQuantisationNoise, std::min(level.noise[c], rms));
+    }
+    return level;
+  }
+
   bool Rises(const std::vector<float>& scores, int64_t k, double score) const {
     const int64_t from = std::max<int64_t>(0, k - riseBlocks_);
     const auto before = std::max_element(scores.begin() + from, scores.begin() + k);
-    return before == scores.begin() + k || score >= kRiseRatio * double(*before);
+    // Blocks before that held only noise or reverberation (their peaks reach a
+    // few times its RMS) do not hold a sound whose tail this could be.
+    return before == scores.begin() + k || *before <= kNoisePeak ||
+           score >= kRiseRatio * double(*before);
   }
 
   double Threshold(int c, const LocalLevel& level) const {
@@ -230,9 +257,21 @@ class Finder {
     return from;
   }
 
-  // Channel c's first frame above its threshold within searchMs from `frame`.
-  int64_t RiseOf(int c, int64_t frame, const LocalLevel& level) const {
+  // Channel c's rise within searchMs from `frame`: where its first arrival stands
+  // clear of what precedes it (as the live engine finds it), else its first frame
+  // above its threshold. In a reverberant room a channel's own click may stand
+  // less far above what precedes it than the threshold asks, and the room's
+  // answer to it later crosses it.
+  int64_t RiseOf(int c, int64_t frame, const LocalLevel& level) {
     const int64_t to = std::min(in_.frames, frame + search_ + 1);
+    const int64_t from = std::max<int64_t>(0, frame - 1);
+    rise_.resize(size_t(2 * (to - from)));
+    for (int64_t f = from; f < to; ++f) rise_[size_t(2 * (f - from) + c)] = in_.At(c, f);
+    const StereoSamples<float> stretch{rise_.data(), to - from};
+    const FirstArrival first =
+        FindFirstArrival(stretch, c, level.mean[c], 0, to - from, level.noise[c], rate_,
+                         options_.estimator.limits.minLevelDb);
+    if (first.found) return from + first.crossing;
     for (int64_t f = frame; f < to; ++f) {
       if (std::fabs(in_.At(c, f) - level.mean[c]) >= Threshold(c, level)) return f;
     }
@@ -287,6 +326,7 @@ class Finder {
   LevelTracker levels_;
   double perMs_ = 44.1, ratio_ = 10;
   int64_t riseBlocks_ = 0, search_ = 0, span_ = 0, minGap_ = 0, holdOff_ = 0;
+  std::vector<float> rise_;  // one channel's stretch after a transient, interleaved
 };
 
 bool Usable(const float* left, const float* right, int64_t frames, double sampleRate) {

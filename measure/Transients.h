@@ -18,7 +18,7 @@ struct TransientOptions {
   EstimatorOptions estimator;  // the echo gate, interpolation and limits of the live engine
   // A transient rises this far above the noise around it (as a peak over the noise's
   // RMS), and at least to `minPeak` (a fraction of full scale, -60 dBFS).
-  double detectSnrDb = 20.0;
+  double detectSnrDb = 16.0;
   double minPeak = 0.001;
   // ... and to at least twice the level of the `riseMs` before it, so that the
   // tail of a sound is not taken for a new one.
