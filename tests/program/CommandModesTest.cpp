@@ -365,13 +365,16 @@ TEST(AnalyseCommand, MeasuresEveryClapOfARecordingMadeElsewhere) {
       << text.out;
   EXPECT_TRUE(Contains(text.out, "Clicks: 6 accepted, 0 rejected")) << text.out;
 
-  const ProgramResult json =
-      RunProgram({"analyse", file, "--json", "--distance", "0.225"}, NoDisplayEnvironment());
+  const ProgramResult json = RunProgram(
+      {"analyse", file, "--json", "--distance", "0.225", "--humidity=0"}, NoDisplayEnvironment());
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const QJsonObject o = ParseObject(json.out);
   EXPECT_EQ(o["sample_rate"].toInt(), 48000);
   EXPECT_NEAR(o["delay_ms"].toObject()["mean"].toDouble(), delay / 48, 0.0001);
   EXPECT_NEAR(o["speed_of_sound"].toObject()["value"].toDouble(), 0.225 / (delay / 48000), 0.5);
+  EXPECT_EQ(o["speed_of_sound"].toObject()["humidity_percent"].toDouble(-1), 0.0);
+  EXPECT_NEAR(o["speed_of_sound"].toObject()["expected"].toDouble(), 343.359, 1e-3)
+      << "dry air at 20 °C";
 }
 
 struct BadFile {
