@@ -22,7 +22,7 @@ RunReport Report(const measure::RecordingAnalysis& analysis, const VerdictTally&
     report.warnings.push_back(w);
   }
   CompleteReport(report, tally, analysis.accepted + analysis.rejected, Source::Recording,
-                 command.distance, command.temperature);
+                 command.distance, command.air);
   return report;
 }
 

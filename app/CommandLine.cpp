@@ -39,7 +39,12 @@ std::string SetDistance(CommandLine& c, const std::string& text) {
 }
 
 std::string SetTemperature(CommandLine& c, const std::string& text) {
-  return ReadNumber("--temperature", text, kMinTemperature, kMaxTemperature, &c.temperature);
+  return ReadNumber("--temperature", text, kMinTemperature, kMaxTemperature, &c.air.temperatureC);
+}
+
+std::string SetHumidity(CommandLine& c, const std::string& text) {
+  return ReadNumber("--humidity", text, measure::kMinHumidityPercent, measure::kMaxHumidityPercent,
+                    &c.air.humidityPercent);
 }
 
 std::string SetClicks(CommandLine& c, const std::string& text) {
@@ -72,6 +77,7 @@ OptionTable MeasureOptions() {
       {"--clicks", {true, SetClicks}},
       {"--distance", {true, SetDistance}},
       {"--temperature", {true, SetTemperature}},
+      {"--humidity", {true, SetHumidity}},
       {"--json", {false, SetJson}},
       {"--input", {true, std::bind(SetText, &CommandLine::input, "--input", _1, _2)}},
       {"--output", {true, std::bind(SetText, &CommandLine::output, "--output", _1, _2)}},
@@ -83,6 +89,7 @@ OptionTable AnalyseOptions() {
   return {
       {"--distance", {true, SetDistance}},
       {"--temperature", {true, SetTemperature}},
+      {"--humidity", {true, SetHumidity}},
       {"--json", {false, SetJson}},
   };
 }
@@ -164,13 +171,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "Usage:\n"
          "  zerdak                  the measurement window\n"
-         "  zerdak measure [--clicks N] [--distance M] [--temperature C] [--json]\n"
+         "  zerdak measure [--clicks N] [--distance M] [--temperature C]\n"
+         "                 [--humidity PERCENT] [--json]\n"
          "                 [--input DEVICE] [--output DEVICE] [--record FILE]\n"
          "                          measure without a window: N recorded clicks (30),\n"
          "                          the L->R delay, and with --distance (the distance\n"
          "                          difference between the microphones, m) the speed\n"
-         "                          of sound, compared with the value at C degrees (20)\n"
-         "  zerdak analyse FILE [--distance M] [--temperature C] [--json]\n"
+         "                          of sound, compared with the value expected in air\n"
+         "                          at C degrees (20) and PERCENT relative humidity\n"
+         "                          (0 to 100, 50)\n"
+         "  zerdak analyse FILE [--distance M] [--temperature C] [--humidity PERCENT]\n"
+         "                 [--json]\n"
          "                          the same for a two-channel recording (WAV, FLAC, Ogg)\n"
          "  zerdak --list-devices   the sound devices and whether they can measure\n"
          "  zerdak --version        the version\n"

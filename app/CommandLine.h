@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "measure/Air.h"
+
 enum class Mode {
   Window,       // no arguments: the measurement window
   Help,         // --help
@@ -20,7 +22,7 @@ struct CommandLine {
   Mode mode = Mode::Window;
   int clicks = 30;                 // measure: recorded buffers to judge
   std::optional<double> distance;  // m: the distance difference between the microphones
-  double temperature = 20.0;       // degrees Celsius, for the expected speed of sound
+  measure::Air air;                // temperature and humidity, for the expected speed of sound
   bool json = false;
   std::string input;   // measure: input device, a number or a name ("" = default)
   std::string output;  // measure: output device, likewise

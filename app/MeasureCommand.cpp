@@ -170,7 +170,7 @@ RunReport MeasureRun::Report() const {
   report.right = summary.right;
   report.delay = summary.delay;
   report.warnings = WarningSentences(summary.warnings, &summary);
-  CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.temperature);
+  CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.air);
   if (wave::CurrentBackend() == wave::Backend::Bench) {
     report.benchDelayMs = BenchDelayMs(input_->FrameRate());
   }

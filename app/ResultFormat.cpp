@@ -125,7 +125,7 @@ SpeedReport SpeedOf(const RunReport& report) {
     r.speed = measure::SpeedFromDelay(*report.distance, report.delay.mean,
                                       report.delay.spread ? report.delay.sem : 0.0);
   }
-  r.expectation = measure::Compare(r.speed, report.temperature);
+  r.expectation = measure::Compare(r.speed, report.air);
   return r;
 }
 
@@ -176,9 +176,9 @@ std::string SpeedProblem(const RunReport& report) {
 }
 
 void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged, Source source,
-                    std::optional<double> distance, double temperature) {
+                    std::optional<double> distance, const measure::Air& air) {
   report.distance = distance;
-  report.temperature = temperature;
+  report.air = air;
   const std::string rejections = RejectionSentence(tally, report.rejected, judged, source);
   if (!rejections.empty()) report.warnings.push_back(rejections);
   const std::string speed = SpeedProblem(report);
@@ -243,8 +243,9 @@ std::string SummaryText(const RunReport& report) {
     } else {
       text += std::string("none (") + measure::Describe(s.speed.status) + ")\n";
     }
-    text += "Expected at " + numbers::FormatNumber(report.temperature) +
-            " °C: " + numbers::FormatNumber(s.expectation.expected, 2) + " m/s";
+    text += "Expected at " + numbers::FormatNumber(report.air.temperatureC) + " °C and " +
+            numbers::FormatNumber(report.air.humidityPercent) +
+            " % humidity: " + numbers::FormatNumber(s.expectation.expected, 2) + " m/s";
     if (s.speed.valid) {
       const double d = s.expectation.deviationPercent;
       text += ", deviation " + std::string(d > 0 ? "+" : "") + numbers::FormatNumber(d, 2) + " %";
@@ -278,6 +279,10 @@ void WriteReport(JsonWriter& json, const RunReport& report) {
         .Number(NumberIf(s.speed.valid && !s.uncertain, s.speed.uncertainty))
         .Key("expected")
         .Number(NumberIf(s.expectation.valid, s.expectation.expected))
+        .Key("temperature_c")
+        .Number(report.air.temperatureC)
+        .Key("humidity_percent")
+        .Number(report.air.humidityPercent)
         .Key("deviation_percent")
         .Number(NumberIf(s.speed.valid && s.expectation.valid, s.expectation.deviationPercent))
         .EndObject();

@@ -32,15 +32,15 @@ class VerdictTally {
   std::array<int64_t, 8> counts_{};
 };
 
-// The results of a run, in the units printed (ms, m, degrees Celsius).
+// The results of a run, in the units printed (ms, m, degrees Celsius, percent).
 struct RunReport {
   int64_t clicks = 0;     // accepted
   int64_t rejected = 0;   // judged but not accepted
   bool arrivals = false;  // left and right hold arrival times (a live run)
   measure::Summary left, right, delay;
-  std::vector<std::string> warnings;  // sentences
-  std::optional<double> distance;     // m, right minus left
-  double temperature = 20.0;
+  std::vector<std::string> warnings;   // sentences
+  std::optional<double> distance;      // m, right minus left
+  measure::Air air;                    // for the expected speed of sound
   std::optional<double> benchDelayMs;  // the simulated bench's exact L->R delay
 };
 
@@ -51,7 +51,7 @@ struct SpeedReport {
 };
 
 // c from the report's distance and mean delay (its standard error as the delay's
-// uncertainty), and the value expected at its temperature.
+// uncertainty), and the value expected in its air.
 SpeedReport SpeedOf(const RunReport& report);
 
 // The engine's and the reader's warnings as sentences that say what to do, and
@@ -63,11 +63,11 @@ std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64
 // it can (or no distance was given).
 std::string SpeedProblem(const RunReport& report);
 // Completes a report whose counts, statistics and first warnings (the engine's,
-// the reader's) are in: sets its distance and temperature, then adds the advice
+// the reader's) are in: sets its distance and air, then adds the advice
 // on the most frequent rejection among the `judged` clicks or sounds and why
 // the speed of sound cannot be given.
 void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged, Source source,
-                    std::optional<double> distance, double temperature);
+                    std::optional<double> distance, const measure::Air& air);
 // Why a run measured nothing, for the exit status 1.
 std::string NothingUsableReason(const VerdictTally& tally, Source source);
 
@@ -87,7 +87,9 @@ std::string SummaryText(const RunReport& report);
 
 // The report's keys into an open JSON object: clicks, rejected, left_ms and
 // right_ms (live runs), delay_ms, warnings, speed_of_sound (with a distance),
-// bench_delay_ms (on the bench). Statistics that do not exist are null.
+// bench_delay_ms (on the bench). Statistics that do not exist are null. The
+// speed of sound's object holds the temperature_c and humidity_percent of the
+// expected value.
 void WriteReport(JsonWriter& json, const RunReport& report);
 // The report as one JSON object, after the keys that `head` writes (if given).
 std::string ReportJson(const RunReport& report,

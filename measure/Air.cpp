@@ -10,10 +10,11 @@ namespace {
 
 constexpr double kZeroCelsius = 273.15;  // kelvin
 
-// Saturation vapour pressure over water in pascals at `kelvin` (Davis 1992).
+// Saturation vapour pressure over water in pascals at `kelvin` (Davis 1992, the
+// revision of the coefficients that Cramer's appendix took from Giacomo 1982).
 double SaturationPressure(double kelvin) {
-  return std::exp(1.2811805e-5 * kelvin * kelvin - 1.9509874e-2 * kelvin + 34.04926034 -
-                  6.3536311e3 / kelvin);
+  return std::exp(1.2378847e-5 * kelvin * kelvin - 1.9121316e-2 * kelvin + 33.93711047 -
+                  6.3431645e3 / kelvin);
 }
 
 // Water vapour in air holds a little more than over a free surface (Davis 1992).
@@ -26,7 +27,7 @@ double EnhancementFactor(double pascals, double celsius) {
 bool UsableAir(const Air& air) {
   return std::isfinite(air.temperatureC) && air.temperatureC >= -100.0 &&
          air.temperatureC <= 100.0 && std::isfinite(air.humidityPercent) &&
-         air.humidityPercent >= 0.0 && air.humidityPercent <= 100.0 &&
+         air.humidityPercent >= kMinHumidityPercent && air.humidityPercent <= kMaxHumidityPercent &&
          std::isfinite(air.pressureHPa) && air.pressureHPa >= 100.0 && air.pressureHPa <= 2000.0 &&
          std::isfinite(air.co2MoleFraction) && air.co2MoleFraction >= 0.0 &&
          air.co2MoleFraction <= 0.01;

@@ -9,10 +9,13 @@ namespace measure {
 
 constexpr double kStandardPressureHPa = 1013.25;
 constexpr double kCo2MoleFraction = 0.0004;  // 400 ppm, today's outdoor air
+constexpr double kMinHumidityPercent = 0.0;  // the relative humidity the formula takes
+constexpr double kMaxHumidityPercent = 100.0;
+constexpr double kRoomHumidityPercent = 50.0;  // assumed while nobody says otherwise
 
 struct Air {
   double temperatureC = 20.0;
-  double humidityPercent = 0.0;  // relative humidity, 0 to 100
+  double humidityPercent = kRoomHumidityPercent;  // relative humidity
   double pressureHPa = kStandardPressureHPa;
   double co2MoleFraction = kCo2MoleFraction;
 };

@@ -36,14 +36,13 @@ Speed SpeedFromDelay(double distanceM, double delayMs, double delayUncertaintyMs
   return s;
 }
 
-double ExpectedSpeed(double temperatureC) {
-  if (!std::isfinite(temperatureC) || temperatureC <= -273.15) return 0.0;
-  return 331.3 * std::sqrt(1.0 + temperatureC / 273.15);
+double ExpectedSpeed(const Air& air) {
+  return SpeedOfSound(air);
 }
 
-Expectation Compare(const Speed& measured, double temperatureC) {
+Expectation Compare(const Speed& measured, const Air& air) {
   Expectation e;
-  e.expected = ExpectedSpeed(temperatureC);
+  e.expected = ExpectedSpeed(air);
   e.valid = e.expected > 0.0;
   if (e.valid && measured.valid) {
     e.deviationPercent = (measured.value - e.expected) / e.expected * 100.0;

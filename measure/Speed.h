@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speed of sound from a distance difference and the L->R delay, and the value
-// expected in dry air at a temperature.
+// expected in the air of the room (Cramer's formula, measure/Air.h).
 #pragma once
+
+#include "measure/Air.h"
 
 namespace measure {
 
@@ -29,13 +31,13 @@ Speed SpeedFromDelay(double distanceM, double delayMs, double delayUncertaintyMs
                      double distanceUncertaintyM = kDefaultDistanceUncertainty);
 
 struct Expectation {
-  bool valid = false;           // the temperature is above absolute zero and finite
-  double expected = 0;          // 331.3 * sqrt(1 + T / 273.15) m/s
+  bool valid = false;           // UsableAir(air)
+  double expected = 0;          // SpeedOfSound(air), m/s
   double deviationPercent = 0;  // of the measured value from it; 0 without a measured value
 };
 
-double ExpectedSpeed(double temperatureC);  // 0 at or below absolute zero
-Expectation Compare(const Speed& measured, double temperatureC);
+double ExpectedSpeed(const Air& air);  // m/s; 0 when !UsableAir(air)
+Expectation Compare(const Speed& measured, const Air& air);
 
 const char* Describe(SpeedStatus status);
 

@@ -647,12 +647,16 @@
         <translation>Speed of sound c = %1</translation>
     </message>
     <message>
-        <source>Erwartet bei %1 °C: %2 m/s; Abweichung %3 %</source>
-        <translation>Expected at %1 °C: %2 m/s; deviation %3 %</translation>
+        <source>Relative Luftfeuchte:</source>
+        <translation>Relative humidity:</translation>
     </message>
     <message>
-        <source>Erwartet bei %1 °C: %2 m/s</source>
-        <translation>Expected at %1 °C: %2 m/s</translation>
+        <source>Erwartet bei %1 °C und %2 % Luftfeuchte: %3 m/s</source>
+        <translation>Expected at %1 °C and %2 % humidity: %3 m/s</translation>
+    </message>
+    <message>
+        <source>%1; Abweichung %2 %</source>
+        <translation>%1; deviation %2 %</translation>
     </message>
 </context>
 <context>

@@ -17,10 +17,12 @@ namespace {
 using analysis::ShowNumber;
 
 // Sensible inputs: microphones up to 20 m apart, a distance known to 1 m at
-// worst, air from -30 to 50 °C.
+// worst, air from -30 to 50 °C, any relative humidity.
 constexpr analysis::NumberRange kDistanceRange{-20.0, 20.0, 0.45};
 constexpr analysis::NumberRange kUncertaintyRange{0.0, 1.0, 0.002};
 constexpr analysis::NumberRange kTemperatureRange{-30.0, 50.0, 21.5};
+constexpr analysis::NumberRange kHumidityRange{measure::kMinHumidityPercent,
+                                               measure::kMaxHumidityPercent, 45};
 constexpr int kMsDecimals = 4;  // shown while there is no spread to size them by
 
 TSteadyLabel* Bold(TSteadyLabel* label) {
@@ -33,7 +35,7 @@ TSteadyLabel* Bold(TSteadyLabel* label) {
 TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(3);
+  layout->setSpacing(2);
   Arrivals = new TSteadyLabel(this);
   Delay = Bold(new TSteadyLabel(this, 2));
   layout->addWidget(Arrivals);
@@ -45,9 +47,11 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   Distance = new TNumberField(kDistanceRange, QStringLiteral("m"), this);
   DistanceUncertainty = new TNumberField(kUncertaintyRange, QStringLiteral("m"), this);
   Temperature = new TNumberField(kTemperatureRange, QStringLiteral("°C"), this);
+  Humidity = new TNumberField(kHumidityRange, QStringLiteral("%"), this);
   Distance->setObjectName(QStringLiteral("Distance"));
   DistanceUncertainty->setObjectName(QStringLiteral("DistanceUncertainty"));
   Temperature->setObjectName(QStringLiteral("Temperature"));
+  Humidity->setObjectName(QStringLiteral("Humidity"));
   const struct {
     QString caption;
     TNumberField* field;
@@ -55,6 +59,7 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
       {tr("Δd (rechts − links):"), Distance},
       {tr("Unsicherheit von Δd:"), DistanceUncertainty},
       {tr("Lufttemperatur:"), Temperature},
+      {tr("Relative Luftfeuchte:"), Humidity},
   };
   int row = 0;
   for (const auto& r : rows) {
@@ -77,7 +82,8 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   layout->addWidget(Expected);
   Distance->Edit->setPlaceholderText(ShowNumber(kDistanceRange.example, 2));
   DistanceUncertainty->SetValue(measure::kDefaultDistanceUncertainty, 3);
-  Temperature->SetValue(20.0, 1);
+  Temperature->SetValue(measure::Air().temperatureC, 1);
+  Humidity->SetValue(measure::kRoomHumidityPercent, 0);
   ResetButton = new QPushButton(tr("Statistik &zurücksetzen"), this);
   ResetButton->setObjectName(QStringLiteral("ResetButton"));
   layout->addWidget(ResetButton, 0, Qt::AlignLeft);
@@ -126,18 +132,21 @@ analysis::ShownValue TResultPanel::SpeedParts() const {
 
 analysis::SpeedResult TResultPanel::SpeedNow() const {
   analysis::SpeedResult r;
-  r.inputsRefused = Distance->Refused() || DistanceUncertainty->Refused() || Temperature->Refused();
+  r.inputsRefused = Distance->Refused() || DistanceUncertainty->Refused() ||
+                    Temperature->Refused() || Humidity->Refused();
   const std::optional<double> distance = Distance->Value();
   r.distanceSet = distance.has_value();
   const std::optional<double> temperature = Temperature->Value();
-  r.temperatureSet = temperature.has_value();
-  r.temperature = temperature.value_or(0.0);
+  const std::optional<double> humidity = Humidity->Value();
+  r.airSet = temperature.has_value() && humidity.has_value();
+  r.air.temperatureC = temperature.value_or(0.0);
+  r.air.humidityPercent = humidity.value_or(0.0);
   if (r.distanceSet && data_.delay.valid && !r.inputsRefused) {
     r.speed = measure::SpeedFromDelay(
         *distance, data_.delay.mean, data_.delay.spread ? data_.delay.sem : 0.0,
         DistanceUncertainty->Value().value_or(measure::kDefaultDistanceUncertainty));
   }
-  if (r.temperatureSet) r.expected = measure::Compare(r.speed, r.temperature);
+  if (r.airSet) r.expected = measure::Compare(r.speed, r.air);
   return r;
 }
 
@@ -154,15 +163,20 @@ void TResultPanel::ShowSpeed() {
   } else {
     Speed->setText(tr("Schallgeschwindigkeit c = %1").arg(SpeedText()));
   }
-  if (!r.temperatureSet || !r.expected.valid) {
+  if (!r.airSet || !r.expected.valid) {
     Expected->setText(QString());
-  } else if (r.speed.valid) {
-    Expected->setText(tr("Erwartet bei %1 °C: %2 m/s; Abweichung %3 %")
-                          .arg(ShowNumber(r.temperature, 1), ShowNumber(r.expected.expected, 1),
-                               (r.expected.deviationPercent > 0 ? QStringLiteral("+") : QString()) +
-                                   ShowNumber(r.expected.deviationPercent, 2)));
+    return;
+  }
+  const QString expected =
+      tr("Erwartet bei %1 °C und %2 % Luftfeuchte: %3 m/s")
+          .arg(ShowNumber(r.air.temperatureC, 1), analysis::ShowShortest(r.air.humidityPercent),
+               ShowNumber(r.expected.expected, 1));
+  if (r.speed.valid) {
+    Expected->setText(
+        tr("%1; Abweichung %2 %")
+            .arg(expected, (r.expected.deviationPercent > 0 ? QStringLiteral("+") : QString()) +
+                               ShowNumber(r.expected.deviationPercent, 2)));
   } else {
-    Expected->setText(tr("Erwartet bei %1 °C: %2 m/s")
-                          .arg(ShowNumber(r.temperature, 1), ShowNumber(r.expected.expected, 1)));
+    Expected->setText(expected);
   }
 }

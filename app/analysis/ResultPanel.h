@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The result of a run or of a recording: the arrival times, the L->R delay with
-// its standard error, the inputs for the distance difference, its uncertainty
-// and the air temperature, the speed of sound with its uncertainty, the value
-// expected at the temperature and the deviation from it, and the button that
-// resets the statistics.
+// its standard error, the inputs for the distance difference, its uncertainty,
+// the air temperature and the relative humidity, the speed of sound with its
+// uncertainty, the value expected in that air and the deviation from it, and the
+// button that resets the statistics.
 //
 // GUI thread.
 #pragma once
@@ -36,8 +36,8 @@ struct SpeedResult {
   bool inputsRefused = false;
   measure::Speed speed;
   measure::Expectation expected;
-  bool temperatureSet = false;
-  double temperature = 0;
+  bool airSet = false;  // temperature and humidity typed and accepted
+  measure::Air air;
 };
 
 }  // namespace analysis
@@ -52,6 +52,7 @@ class TResultPanel : public QWidget {
   TNumberField* Distance = nullptr;             // Δd: right microphone's distance minus the left's
   TNumberField* DistanceUncertainty = nullptr;  // u(Δd)
   TNumberField* Temperature = nullptr;
+  TNumberField* Humidity = nullptr;  // relative, %
   TSteadyLabel* Speed = nullptr;
   TSteadyLabel* Expected = nullptr;
   QPushButton* ResetButton = nullptr;

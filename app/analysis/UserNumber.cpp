@@ -16,8 +16,9 @@ class AnalysisNumberTexts {
   Q_DECLARE_TR_FUNCTIONS(AnalysisNumberTexts)
 };
 
-// The range's ends as a person reads them: as few decimals as they need.
-QString ShowEnd(double value) {
+}  // namespace
+
+QString ShowShortest(double value) {
   for (int decimals = 0; decimals < 6; ++decimals) {
     if (std::fabs(std::round(value * std::pow(10.0, decimals)) - value * std::pow(10.0, decimals)) <
         1e-9) {
@@ -26,8 +27,6 @@ QString ShowEnd(double value) {
   }
   return ShowNumber(value, 6);
 }
-
-}  // namespace
 
 UserNumber ReadUserNumber(const QString& text, const NumberRange& range) {
   UserNumber result;
@@ -53,10 +52,10 @@ QString RefusalText(const UserNumber& number, const NumberRange& range, const QS
   switch (number.status) {
     case NumberStatus::kNotANumber:
       return AnalysisNumberTexts::tr("Das ist keine Zahl. Bitte eine Zahl wie %1 eingeben.")
-          .arg(ShowEnd(range.example));
+          .arg(ShowShortest(range.example));
     case NumberStatus::kOutOfRange:
       return AnalysisNumberTexts::tr("Bitte einen Wert von %1 bis %2 %3 eingeben.")
-          .arg(ShowEnd(range.min), ShowEnd(range.max), unit);
+          .arg(ShowShortest(range.min), ShowShortest(range.max), unit);
     case NumberStatus::kEmpty:
     case NumberStatus::kOk:
       break;

@@ -42,6 +42,9 @@ QString RefusalText(const UserNumber& number, const NumberRange& range, const QS
 // rounds to zero has no minus sign.
 QString ShowNumber(double value, int decimals);
 
+// `value` as a person writes it: as few decimals as it needs (at most 6).
+QString ShowShortest(double value);
+
 // Decimals that show an uncertainty with two significant digits (0 to 9);
 // `fallback` when it is not a positive finite number.
 int DecimalsFor(double uncertainty, int fallback);

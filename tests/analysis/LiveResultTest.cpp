@@ -72,9 +72,19 @@ TEST_F(AnalysisOnBench, ShowsTheDelayWithItsErrorAndTheSpeedOfSoundOnceTheDistan
   const double relative = std::hypot(0.001 / 0.5, shown.delay.sem / shown.delay.mean);
   EXPECT_NEAR(speed.speed.uncertainty, speed.speed.value * relative, 1e-9);
   EXPECT_TRUE(Analysis->Result->Speed->text().contains(Analysis->Result->SpeedText()));
-  EXPECT_TRUE(Analysis->Result->Expected->text().contains(QStringLiteral("343,2 m/s")))
+  // Cramer's formula: 343.987 m/s at 20 °C and 50 %, 343.359 m/s in dry air.
+  EXPECT_TRUE(Analysis->Result->Expected->text().startsWith(
+      QStringLiteral("Erwartet bei 20,0 °C und 50 % Luftfeuchte: 344,0 m/s; Abweichung ")))
       << Analysis->Result->Expected->text().toStdString();
-  EXPECT_TRUE(Analysis->Result->Expected->text().contains(QStringLiteral("Abweichung")));
+  // The bench's air is dry: the measured speed is about 0.2 % below the humid air's.
+  EXPECT_NEAR(speed.expected.deviationPercent,
+              (wave::bench::SpeedOfSound(Room.temp) / speed.expected.expected - 1) * 100, 0.05);
+  Type(Analysis->Result->Humidity, QStringLiteral("0"));
+  EXPECT_NEAR(Analysis->Result->SpeedNow().expected.expected, 343.359, 1e-3);
+  EXPECT_TRUE(
+      Analysis->Result->Expected->text().contains(QStringLiteral("und 0 % Luftfeuchte: 343,4 m/s")))
+      << Analysis->Result->Expected->text().toStdString();
+  Type(Analysis->Result->Humidity, QStringLiteral("50"));
   // The same speed whether the distance is typed with a point or a comma.
   Type(Analysis->Result->Distance, QStringLiteral("0.5"));
   EXPECT_EQ(Analysis->Result->SpeedNow().speed.value, speed.speed.value);
@@ -125,7 +135,7 @@ TEST_F(AnalysisOnBench, AMonoInputIsSaidInPlainWords) {
 
 struct InputCase {
   const char* name;
-  int field;  // 0 distance, 1 its uncertainty, 2 temperature
+  int field;  // 0 distance, 1 its uncertainty, 2 temperature, 3 humidity
   const char* text;
   bool refused;
 };
@@ -137,7 +147,7 @@ TEST_P(Inputs, AreRefusedBesideTheFieldNeverSilently) {
   StartOnTheLeftChannel();
   Record(4);
   TNumberField* fields[] = {Analysis->Result->Distance, Analysis->Result->DistanceUncertainty,
-                            Analysis->Result->Temperature};
+                            Analysis->Result->Temperature, Analysis->Result->Humidity};
   Type(fields[0], QStringLiteral("0,5"));
   ASSERT_TRUE(Analysis->Result->SpeedNow().speed.valid);
 
@@ -165,6 +175,14 @@ const InputCase kInputs[] = {
     {"TemperatureBelowAbsoluteZero", 2, "-300", true},
     {"TemperatureNotANumber", 2, "zwanzig", true},
     {"TemperatureComma", 2, "21,5", false},
+    {"HumidityAboveSaturation", 3, "120", true},
+    {"HumidityNegative", 3, "-1", true},
+    {"HumidityWithPercentSign", 3, "50 %", true},
+    {"HumidityWord", 3, "feucht", true},
+    {"HumidityComma", 3, "45,5", false},
+    {"HumidityPoint", 3, "45.5", false},
+    {"HumidityDry", 3, "0", false},
+    {"HumiditySaturated", 3, "100", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Inputs, testing::ValuesIn(kInputs),

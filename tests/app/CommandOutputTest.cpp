@@ -167,7 +167,8 @@ TEST(ResultFormat, SpeedOfSoundWithItsUncertaintyOrWhyNot) {
   RunReport report;
   report.delay = Stats(25, 1.456814, 0.0002);
   report.distance = 0.5;
-  report.temperature = 20;
+  report.air.temperatureC = 20;
+  report.air.humidityPercent = 50;
   const SpeedReport s = SpeedOf(report);
   ASSERT_TRUE(s.speed.valid);
   EXPECT_NEAR(s.speed.value, 343.2146, 0.001);
@@ -175,7 +176,9 @@ TEST(ResultFormat, SpeedOfSoundWithItsUncertaintyOrWhyNot) {
   EXPECT_EQ(SpeedProblem(report), "");
   std::string text = SummaryText(report);
   EXPECT_TRUE(Contains(text, "Speed of sound over 0.5 m: 343.21 m/s ± 0.69 m/s\n")) << text;
-  EXPECT_TRUE(Contains(text, "Expected at 20 °C: 343.21 m/s, deviation +0.00 %")) << text;
+  // 343.987 m/s by Cramer's formula at 20 °C, 50 %: 0.22 % above the measured value.
+  EXPECT_TRUE(Contains(text, "Expected at 20 °C and 50 % humidity: 343.99 m/s, deviation -0.22 %"))
+      << text;
 
   JsonWriter json;
   json.BeginObject();
@@ -184,6 +187,9 @@ TEST(ResultFormat, SpeedOfSoundWithItsUncertaintyOrWhyNot) {
   const QJsonObject c = Parse(json.Text())["speed_of_sound"].toObject();
   EXPECT_NEAR(c["value"].toDouble(), s.speed.value, 1e-9);
   EXPECT_NEAR(c["uncertainty"].toDouble(), s.speed.uncertainty, 1e-9);
+  EXPECT_NEAR(c["expected"].toDouble(), 343.987, 1e-3);
+  EXPECT_EQ(c["temperature_c"].toDouble(), 20.0);
+  EXPECT_EQ(c["humidity_percent"].toDouble(), 50.0);
 
   report.distance = -0.5;
   EXPECT_TRUE(Contains(SpeedProblem(report), "opposite signs")) << SpeedProblem(report);

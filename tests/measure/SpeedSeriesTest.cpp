@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The speed of sound from a delay, the value expected at a temperature, and the
+// The speed of sound from a delay, the value expected in the room's air, and the
 // least-squares line over a distance series.
 #include <gtest/gtest.h>
 
@@ -47,18 +47,22 @@ TEST(Speed, UnusableInputsAreNamed) {
 }
 
 TEST(Speed, ExpectedValueAndDeviation) {
-  EXPECT_DOUBLE_EQ(ExpectedSpeed(0), 331.3);
-  EXPECT_NEAR(ExpectedSpeed(20), 343.2146, 1e-4);
-  EXPECT_EQ(ExpectedSpeed(-273.15), 0.0);
-  EXPECT_EQ(ExpectedSpeed(NAN), 0.0);
+  Air dry;
+  dry.humidityPercent = 0;
+  EXPECT_NEAR(ExpectedSpeed(dry), 343.359, 1e-3);
+  EXPECT_NEAR(ExpectedSpeed(Air()), 343.987, 1e-3);  // 20 °C, 50 %
+  Air frozen;
+  frozen.temperatureC = -300;
+  EXPECT_EQ(ExpectedSpeed(frozen), 0.0);
   Speed measured;
   measured.valid = true;
-  measured.value = 346.6467;
-  const Expectation e = Compare(measured, 20);
+  measured.value = 343.987 * 1.01;
+  const Expectation e = Compare(measured, Air());
   ASSERT_TRUE(e.valid);
+  EXPECT_NEAR(e.expected, 343.987, 1e-3);
   EXPECT_NEAR(e.deviationPercent, 1.0, 1e-3);
-  EXPECT_FALSE(Compare(measured, -300).valid);
-  EXPECT_EQ(Compare(Speed(), 20).deviationPercent, 0.0);
+  EXPECT_FALSE(Compare(measured, frozen).valid);
+  EXPECT_EQ(Compare(Speed(), Air()).deviationPercent, 0.0);
 }
 
 std::vector<SeriesPoint> Line(double c, double t0, const std::vector<double>& noise,

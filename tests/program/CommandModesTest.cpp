@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/Air.h"
 #include "platform/wave/Bench.h"
 #include "tests/measure/RecordingSignals.h"
 #include "tests/program/ProgramRunner.h"
@@ -111,8 +112,9 @@ TEST(MeasureCommand, PrintsALinePerBufferAndTheSummaryNearTheBenchsAnswer) {
   const double exact = ExactDelayMs(room);
   for (double d : lines.delays) EXPECT_NEAR(d, exact, 0.0002) << r.out;
   EXPECT_TRUE(Contains(r.out, "Clicks: 5 accepted, 0 rejected\n")) << r.out;
-  for (const char* label : {"Left arrival:", "Right arrival:", "L->R delay:", "Speed of sound",
-                            "Expected at 20 °C: 343.21 m/s", "The simulated bench's exact"}) {
+  for (const char* label :
+       {"Left arrival:", "Right arrival:", "L->R delay:", "Speed of sound",
+        "Expected at 20 °C and 50 % humidity: 343.99 m/s", "The simulated bench's exact"}) {
     EXPECT_TRUE(Contains(r.out, label)) << label << " missing from\n" << r.out;
   }
   EXPECT_FALSE(Contains(r.out, "Warning")) << r.out;
@@ -120,9 +122,9 @@ TEST(MeasureCommand, PrintsALinePerBufferAndTheSummaryNearTheBenchsAnswer) {
 
 TEST(MeasureCommand, JsonHoldsTheListedKeysAsNumbers) {
   const std::string room = "left=0.10,right=0.60";
-  const ProgramResult r =
-      RunOnBench({"measure", "--clicks", "5", "--json", "--distance", "0.5", "--temperature", "25"},
-                 QString::fromStdString(room));
+  const ProgramResult r = RunOnBench({"measure", "--clicks", "5", "--json", "--distance", "0.5",
+                                      "--temperature", "25", "--humidity", "30"},
+                                     QString::fromStdString(room));
   ASSERT_TRUE(r.finished);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
@@ -147,12 +149,17 @@ TEST(MeasureCommand, JsonHoldsTheListedKeysAsNumbers) {
   EXPECT_LT(right, 4096 / kRate * 1000);
 
   const QJsonObject c = o["speed_of_sound"].toObject();
-  EXPECT_EQ(Keys(c),
-            (std::set<std::string>{"value", "uncertainty", "expected", "deviation_percent"}));
+  EXPECT_EQ(Keys(c), (std::set<std::string>{"value", "uncertainty", "expected", "temperature_c",
+                                            "humidity_percent", "deviation_percent"}));
+  EXPECT_EQ(c["temperature_c"].toDouble(), 25.0);
+  EXPECT_EQ(c["humidity_percent"].toDouble(), 30.0);
   EXPECT_NEAR(c["value"].toDouble(), 0.5 / (delay / 1000), 1e-9);
   EXPECT_NEAR(c["value"].toDouble(), wave::bench::SpeedOfSound(20), 0.1);
   EXPECT_GT(c["uncertainty"].toDouble(), 0.6);  // the 1 mm of the distance at least
-  EXPECT_NEAR(c["expected"].toDouble(), 331.3 * std::sqrt(1 + 25 / 273.15), 1e-9);
+  measure::Air air;
+  air.temperatureC = 25;
+  air.humidityPercent = 30;
+  EXPECT_NEAR(c["expected"].toDouble(), measure::SpeedOfSound(air), 1e-9);
   EXPECT_NEAR(c["deviation_percent"].toDouble(),
               (c["value"].toDouble() / c["expected"].toDouble() - 1) * 100, 1e-9);
 }
@@ -208,6 +215,14 @@ const MeasureFailure kMeasureFailures[] = {
     {"clipping", {"measure", "--clicks", "2", "--json"}, "gainl=3", 1, "turn the volume"},
     {"a malformed room", {"measure"}, "left=abc", 2, "\"abc\""},
     {"a bad distance", {"measure", "--distance", "x"}, "", 2, "--distance"},
+    {"a humidity above 100 %", {"measure", "--humidity", "120"}, "", 2, "--humidity"},
+    {"a negative humidity", {"measure", "--humidity=-1"}, "", 2, "expected 0 to 100"},
+    {"a humidity that is no number",
+     {"analyse", "a.wav", "--humidity", "50%"},
+     "",
+     2,
+     "not a number"},
+    {"a humidity without a value", {"measure", "--humidity"}, "", 2, "--humidity needs a value"},
     {"a negative count", {"measure", "--clicks", "-3"}, "", 2, "--clicks"},
 };
 
@@ -350,13 +365,16 @@ TEST(AnalyseCommand, MeasuresEveryClapOfARecordingMadeElsewhere) {
       << text.out;
   EXPECT_TRUE(Contains(text.out, "Clicks: 6 accepted, 0 rejected")) << text.out;
 
-  const ProgramResult json =
-      RunProgram({"analyse", file, "--json", "--distance", "0.225"}, NoDisplayEnvironment());
+  const ProgramResult json = RunProgram(
+      {"analyse", file, "--json", "--distance", "0.225", "--humidity=0"}, NoDisplayEnvironment());
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const QJsonObject o = ParseObject(json.out);
   EXPECT_EQ(o["sample_rate"].toInt(), 48000);
   EXPECT_NEAR(o["delay_ms"].toObject()["mean"].toDouble(), delay / 48, 0.0001);
   EXPECT_NEAR(o["speed_of_sound"].toObject()["value"].toDouble(), 0.225 / (delay / 48000), 0.5);
+  EXPECT_EQ(o["speed_of_sound"].toObject()["humidity_percent"].toDouble(-1), 0.0);
+  EXPECT_NEAR(o["speed_of_sound"].toObject()["expected"].toDouble(), 343.359, 1e-3)
+      << "dry air at 20 °C";
 }
 
 struct BadFile {

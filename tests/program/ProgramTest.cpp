@@ -70,6 +70,7 @@ TEST_P(CommandLineModes, RunWithoutADisplay) {
 
 const CliCase kCliCases[] = {
     {"help", {"--help"}, 0, "Usage:", ""},
+    {"help names the humidity", {"--help"}, 0, "[--humidity PERCENT]", ""},
     {"version", {"--version"}, 0, std::string("zerdak ") + kZerdakVersion + "\n", ""},
     {"unknown option", {"--bogus"}, 2, "", "\"--bogus\""},
     {"unknown command", {"measur"}, 2, "", "\"measur\""},
