@@ -46,6 +46,11 @@ std::string Advice(Verdict verdict, Source source) {
     case Verdict::kChannelsDiffer:
       return "use two microphones of the same kind, with nothing between either of them and the "
              "sound";
+    case Verdict::kInReverberation:
+      return live ? "move the microphones closer to the loudspeaker, and away from the table and "
+                    "the walls; a louder click does not help, as what covers it is the room's "
+                    "echo of the clicks before"
+                  : "record closer to the sound, and away from the table and the walls";
     case Verdict::kAccepted:
       break;
   }
@@ -89,6 +94,8 @@ void WriteSummary(JsonWriter& json, const measure::Summary& s) {
       .Number(NumberIf(s.spread, s.std))
       .Key("sem")
       .Number(NumberIf(s.spread, s.sem))
+      .Key("outliers")
+      .Integer(s.outliers)
       .EndObject();
 }
 
@@ -149,6 +156,24 @@ std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunS
     out.push_back("The playback and recording clocks drift apart" + rate +
                   ": playback and recording run on different devices. Use one sound card for "
                   "both; the L->R delay is not affected, the arrival times are.");
+  }
+  if (warnings & measure::kEchoClose) {
+    out.push_back(
+        "An echo follows close behind the direct sound, or the two channels' clicks differ: the "
+        "delay may be off by a few microseconds. Move the microphones away from the table and "
+        "the walls.");
+  }
+  if (warnings & measure::kDirectWeak) {
+    out.push_back(
+        "An echo is louder than the direct sound: the loudspeaker does not point at the "
+        "microphones, or a wall sends the sound back. Point the loudspeaker between the two "
+        "microphones and bring them closer to it.");
+  }
+  if (warnings & measure::kTwoGroups) {
+    out.push_back(
+        "The delays fall into two groups: some clicks were timed at an echo instead of the "
+        "direct sound, and the mean may stand for either group. Move the microphones away from "
+        "the table and the walls and measure again.");
   }
   return out;
 }

@@ -198,6 +198,22 @@
         <source>&lt;p&gt;&lt;b&gt;Zerdak %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Schallgeschwindigkeit messen mit der Soundkarte: ein Klick auf dem Lautsprecher, zwei Mikrofone, die Laufzeit des Schalls zwischen ihnen.&lt;/p&gt;&lt;p&gt;Zerdak ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version, weitergeben und verändern. Zerdak wird ohne jede Gewährleistung verbreitet.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;Zerdak %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Measuring the speed of sound with the sound card: a click on the loudspeaker, two microphones, the time sound takes between them.&lt;/p&gt;&lt;p&gt;Zerdak is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. Zerdak is distributed without any warranty.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Der Klick geht im Nachhall der vorigen Klicks unter. Stellen Sie die Mikrofone näher an den Lautsprecher und weiter weg vom Tisch und von den Wänden; lauter stellen hilft nicht, denn der Nachhall wird mit lauter.</source>
+        <translation>The click is lost in the reverberation of the clicks before it. Move the microphones closer to the loudspeaker and away from the table and the walls; turning it up does not help, as the reverberation grows with it.</translation>
+    </message>
+    <message>
+        <source>Ein Echo kommt dicht nach dem Direktschall, oder die Klicks der beiden Kanäle unterscheiden sich: die Laufzeit kann um einige Mikrosekunden daneben liegen. Stellen Sie die Mikrofone weiter weg vom Tisch und von den Wänden.</source>
+        <translation>An echo follows close behind the direct sound, or the clicks on the two channels differ: the delay may be off by a few microseconds. Move the microphones away from the table and the walls.</translation>
+    </message>
+    <message>
+        <source>Ein Echo ist lauter als der Direktschall: der Lautsprecher zeigt nicht auf die Mikrofone, oder eine Wand wirft den Schall zurück. Richten Sie den Lautsprecher zwischen die beiden Mikrofone und stellen Sie sie näher heran.</source>
+        <translation>An echo is louder than the direct sound: the loudspeaker does not point at the microphones, or a wall sends the sound back. Point the loudspeaker between the two microphones and bring them closer to it.</translation>
+    </message>
+    <message>
+        <source>Die Laufzeiten fallen in zwei Gruppen: einige Klicks wurden an einem Echo statt am Direktschall gemessen, der Mittelwert kann zu beiden Gruppen gehören. Stellen Sie die Mikrofone weiter weg vom Tisch und von den Wänden und messen Sie neu.</source>
+        <translation>The delays fall into two groups: some clicks were timed at an echo instead of the direct sound, and the mean may stand for either group. Move the microphones away from the table and the walls and measure again.</translation>
+    </message>
 </context>
 <context>
     <name>TAnalysisWindow</name>

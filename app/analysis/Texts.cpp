@@ -55,6 +55,11 @@ QString AnalysisTexts::Verdict(measure::Verdict verdict, ChannelState left, Chan
       return tr(
           "Der Klick liegt zu nah am Rand des Puffers. Warten Sie einige Puffer; bleibt es "
           "so, verschieben Sie die Mikrofone etwas.");
+    case measure::Verdict::kInReverberation:
+      return tr(
+          "Der Klick geht im Nachhall der vorigen Klicks unter. Stellen Sie die Mikrofone näher "
+          "an den Lautsprecher und weiter weg vom Tisch und von den Wänden; lauter stellen hilft "
+          "nicht, denn der Nachhall wird mit lauter.");
     case measure::Verdict::kChannelsDiffer:
       return tr(
           "Die Klicks der beiden Kanäle sind zu verschieden, um sie zu vergleichen. "
@@ -80,6 +85,24 @@ QStringList AnalysisTexts::Warnings(uint32_t warnings) {
     sentences << tr(
         "Wiedergabe und Aufnahme laufen mit verschiedenen Takten auseinander. Spielen "
         "und nehmen Sie mit derselben Soundkarte auf.");
+  }
+  if (warnings & measure::kEchoClose) {
+    sentences << tr(
+        "Ein Echo kommt dicht nach dem Direktschall, oder die Klicks der beiden Kanäle "
+        "unterscheiden sich: die Laufzeit kann um einige Mikrosekunden daneben liegen. Stellen "
+        "Sie die Mikrofone weiter weg vom Tisch und von den Wänden.");
+  }
+  if (warnings & measure::kDirectWeak) {
+    sentences << tr(
+        "Ein Echo ist lauter als der Direktschall: der Lautsprecher zeigt nicht auf die "
+        "Mikrofone, oder eine Wand wirft den Schall zurück. Richten Sie den Lautsprecher "
+        "zwischen die beiden Mikrofone und stellen Sie sie näher heran.");
+  }
+  if (warnings & measure::kTwoGroups) {
+    sentences << tr(
+        "Die Laufzeiten fallen in zwei Gruppen: einige Klicks wurden an einem Echo statt am "
+        "Direktschall gemessen, der Mittelwert kann zu beiden Gruppen gehören. Stellen Sie die "
+        "Mikrofone weiter weg vom Tisch und von den Wänden und messen Sie neu.");
   }
   return sentences;
 }

@@ -216,10 +216,18 @@ TEST(ResultFormat, WarningsAndRejectionsSayWhatToDo) {
   drift.driftValid = true;
   drift.driftPpm = 52.34;
   const std::vector<std::string> all = WarningSentences(measure::kAllWarnings, &drift);
-  ASSERT_EQ(all.size(), 3u);
+  ASSERT_EQ(all.size(), 6u);
   EXPECT_TRUE(Contains(all[0], "identical")) << all[0];
   EXPECT_TRUE(Contains(all[1], "automatic gain control")) << all[1];
   EXPECT_TRUE(Contains(all[2], "by 52.3 ppm")) << all[2];
+  // Against the room's echoes a louder click does not help: the advice is where
+  // to put the microphones.
+  for (size_t i = 3; i < all.size(); ++i) {
+    EXPECT_TRUE(Contains(all[i], "away from the table and the walls") ||
+                Contains(all[i], "closer to it"))
+        << all[i];
+    EXPECT_FALSE(Contains(all[i], "volume")) << all[i];
+  }
   EXPECT_TRUE(WarningSentences(measure::kNoWarning, nullptr).empty());
 
   VerdictTally tally;

@@ -82,7 +82,9 @@ TEST(Delay, EchoesBehindTheGateDoNotMoveTheResult) {
     EXPECT_NEAR(r.frames, delay, 0.01)
         << "echo " << c.echoMs << " ms behind, gate " << c.longestGateMs;
     // The gate closes before the echo's rise is half done.
-    if (c.echoMs < c.longestGateMs) EXPECT_LT(r.gateLength, (0.15 + c.echoMs + 0.3) * rate / 1000);
+    if (c.echoMs < c.longestGateMs) {
+      EXPECT_LT(r.gateLength, (0.15 + c.echoMs + 0.3) * rate / 1000);
+    }
     EXPECT_EQ(r.warnings & kEchoClose, 0u) << c.echoMs;
   }
   // An echo 0.2 ms behind one channel's direct sound cannot be gated out, and

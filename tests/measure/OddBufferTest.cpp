@@ -68,7 +68,7 @@ TEST(OddBuffers, EveryBufferGetsAVerdictAndOnlyFiniteNumbers) {
     for (int repeat = 0; repeat < 3; ++repeat) {
       const ClickReading& r = engine.Analyse(o.samples.data(), o.frames);
       EXPECT_GE(int(r.verdict), 0) << o.what;
-      EXPECT_LE(int(r.verdict), int(Verdict::kChannelsDiffer)) << o.what;
+      EXPECT_LE(int(r.verdict), int(Verdict::kInReverberation)) << o.what;
       EXPECT_TRUE(Finite(r.left) && Finite(r.right)) << o.what;
       EXPECT_TRUE(std::isfinite(r.delayFrames) && std::isfinite(r.delayMs) &&
                   std::isfinite(r.delayCorrelation))
@@ -106,12 +106,12 @@ TEST(OddBuffers, SilentNoisyAndClippedBuffersAreNamed) {
 }
 
 TEST(OddBuffers, EveryCodeHasADescription) {
-  for (int v = 0; v <= int(Verdict::kChannelsDiffer); ++v)
+  for (int v = 0; v <= int(Verdict::kInReverberation); ++v)
     EXPECT_GT(std::string(Describe(Verdict(v))).size(), 5u) << v;
-  for (int s = 0; s <= int(ChannelState::kUnlike); ++s)
+  for (int s = 0; s <= int(ChannelState::kDrowned); ++s)
     EXPECT_GT(std::string(Describe(ChannelState(s))).size(), 1u) << s;
-  for (Warning w : {kIdenticalChannels, kLevelChanging, kClockDrift})
-    EXPECT_GT(std::string(Describe(w)).size(), 10u) << w;
+  for (uint32_t bit = 1; bit & kAllWarnings; bit <<= 1)
+    EXPECT_GT(std::string(Describe(Warning(bit))).size(), 10u) << bit;
   EXPECT_STREQ(Describe(Verdict(99)), "unknown verdict");
   EXPECT_STREQ(Describe(Warning(kIdenticalChannels | kClockDrift)), "unknown warning");
 }

@@ -69,11 +69,15 @@ std::set<std::string> Keys(const QJsonObject& o) {
   return keys;
 }
 
-// {"mean": .., "std": .., "sem": ..}, all numbers, the spread small and not negative.
+// {"mean": .., "std": .., "sem": .., "outliers": ..}, all numbers, the spread small
+// and not negative, the count of outliers left out a whole number.
 void ExpectStatistics(const QJsonObject& parent, const char* key) {
   ASSERT_TRUE(parent[key].isObject()) << key;
   const QJsonObject s = parent[key].toObject();
-  EXPECT_EQ(Keys(s), (std::set<std::string>{"mean", "std", "sem"})) << key;
+  EXPECT_EQ(Keys(s), (std::set<std::string>{"mean", "std", "sem", "outliers"})) << key;
+  EXPECT_TRUE(s["outliers"].isDouble() && s["outliers"].toDouble() >= 0 &&
+              s["outliers"].toDouble() == std::floor(s["outliers"].toDouble()))
+      << key;
   for (const char* k : {"mean", "std", "sem"}) EXPECT_TRUE(s[k].isDouble()) << key << "." << k;
   EXPECT_GE(s["std"].toDouble(), 0.0);
   EXPECT_LE(s["sem"].toDouble(), s["std"].toDouble());
