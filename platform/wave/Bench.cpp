@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "measure/Air.h"
 #include "platform/Numbers.h"
 #include "platform/wave/Device.h"
 #include "platform/wave/Trim.h"
@@ -212,12 +213,12 @@ double EchoPath(double wall, double metres) {
 
 }  // namespace
 
-double SpeedOfSound(double tempC) {
-  return 331.3 * std::sqrt(1.0 + tempC / 273.15);
+double SpeedOfSound(const Settings& settings) {
+  return measure::SpeedOfSound(measure::Air{settings.temp, settings.humidity});
 }
 
 double DelayFrames(const Settings& settings, double metres, double frameRate) {
-  return settings.latency + metres / SpeedOfSound(settings.temp) * frameRate;
+  return settings.latency + metres / SpeedOfSound(settings) * frameRate;
 }
 
 double MicrophoneDistance(const Settings& settings, int channel) {
@@ -230,7 +231,7 @@ double ArrivalFrames(const Settings& settings, double metres, double emitted, do
 
 double LeftToRightFrames(const Settings& settings, double frameRate) {
   const double difference = MicrophoneDistance(settings, 1) - MicrophoneDistance(settings, 0);
-  return difference / SpeedOfSound(settings.temp) * frameRate;
+  return difference / SpeedOfSound(settings) * frameRate;
 }
 
 double EchoDelayFrames(const Settings& settings, double metres, double frameRate) {

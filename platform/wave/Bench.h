@@ -18,11 +18,12 @@ enum class Response {
 };
 
 struct Settings {
-  double left = 0.10;    // metres from the loudspeaker to the left microphone
-  double right = 0.60;   // metres to the right microphone
-  double temp = 20.0;    // air temperature in degrees Celsius
-  int latency = 0;       // converter latency in frames
-  double noise = 0.001;  // white-noise level, fraction of full scale (RMS)
+  double left = 0.10;     // metres from the loudspeaker to the left microphone
+  double right = 0.60;    // metres to the right microphone
+  double temp = 20.0;     // air temperature in degrees Celsius
+  double humidity = 0.0;  // the air's relative humidity in %
+  int latency = 0;        // converter latency in frames
+  double noise = 0.001;   // white-noise level, fraction of full scale (RMS)
   Response response = Response::Ideal;
   double gainLeft = 1.0;   // sensitivity of the left microphone
   double gainRight = 1.0;  // ... of the right one
@@ -45,8 +46,9 @@ bool ParseSettings(const std::string& text, Settings* settings, std::string* err
 // environment.
 bool SettingsFromEnvironment(Settings* settings, std::string* error);
 
-// 331.3 * sqrt(1 + T / 273.15) metres per second. Any thread.
-double SpeedOfSound(double tempC);
+// The speed of sound in the bench's air (its temperature and humidity at
+// standard pressure) by Cramer's formula, metres per second. Any thread.
+double SpeedOfSound(const Settings& settings);
 
 // Frames from a sample leaving the loudspeaker to it arriving at a microphone at
 // `metres`, at `frameRate`, including the converter latency. Any thread.

@@ -150,7 +150,7 @@ TEST(MeasureCommand, JsonHoldsTheListedKeysAsNumbers) {
   EXPECT_EQ(Keys(c),
             (std::set<std::string>{"value", "uncertainty", "expected", "deviation_percent"}));
   EXPECT_NEAR(c["value"].toDouble(), 0.5 / (delay / 1000), 1e-9);
-  EXPECT_NEAR(c["value"].toDouble(), wave::bench::SpeedOfSound(20), 0.1);
+  EXPECT_NEAR(c["value"].toDouble(), wave::bench::SpeedOfSound(wave::bench::Settings{}), 0.1);
   EXPECT_GT(c["uncertainty"].toDouble(), 0.6);  // the 1 mm of the distance at least
   EXPECT_NEAR(c["expected"].toDouble(), 331.3 * std::sqrt(1 + 25 / 273.15), 1e-9);
   EXPECT_NEAR(c["deviation_percent"].toDouble(),

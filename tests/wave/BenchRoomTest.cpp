@@ -121,14 +121,14 @@ TEST(BenchRoom, TheWallsEchoArrivesAlongEachMicrophonesPath) {
   for (int c = 0; c < 2; ++c) {
     const double r = bench::MicrophoneDistance(s, c);
     const double echo = 20 + bench::EchoDelayFrames(s, r, kRate);
-    EXPECT_NEAR(echo - 20, (2 * 0.9 - r) / bench::SpeedOfSound(s.temp) * kRate, 1e-9);
+    EXPECT_NEAR(echo - 20, (2 * 0.9 - r) / bench::SpeedOfSound(s) * kRate, 1e-9);
     const double level = 16000 / 32768.0 * 0.05 * 0.6 / (2 * 0.9 - r);
     EXPECT_NEAR(PeakNear(y, c, echo), echo, 0.02) << c;
     EXPECT_NEAR(At(y, c, echo), level, level * 0.02) << c;
   }
   s.wall = 0;
   const auto plain = Record(s, 1);
-  const double echo = 20 + 1.6 / bench::SpeedOfSound(s.temp) * kRate;
+  const double echo = 20 + 1.6 / bench::SpeedOfSound(s) * kRate;
   EXPECT_LT(std::fabs(At(plain, 0, echo)), 1e-4) << "no wall, no echo";
 }
 

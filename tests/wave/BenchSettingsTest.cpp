@@ -184,7 +184,7 @@ TEST(BenchSettings, ExactAnswersOfTheRoom) {
   s.left = 0.2;
   s.right = 0.5;
   s.latency = 5;
-  const double c = SpeedOfSound(s.temp);
+  const double c = SpeedOfSound(s);
   EXPECT_NEAR(LeftToRightFrames(s, 48000), 0.3 / c * 48000, 1e-9);
   EXPECT_NEAR(ArrivalFrames(s, 0.2, 4096, 48000), 4096 + 5 + 0.2 / c * 48000, 1e-9);
   EXPECT_DOUBLE_EQ(EchoDelayFrames(s, 0.2, 48000), -1.0);
@@ -197,11 +197,13 @@ TEST(BenchSettings, ExactAnswersOfTheRoom) {
   EXPECT_DOUBLE_EQ(MicrophoneDistance(s, 1), 0.2);
 }
 
+// Cramer's formula in dry air: 331.45 m/s at 0 degrees Celsius, 343.36 at 20.
 TEST(BenchSettings, SpeedOfSoundAndDelay) {
-  EXPECT_DOUBLE_EQ(SpeedOfSound(0), 331.3);
-  EXPECT_NEAR(SpeedOfSound(20), 343.21, 0.01);
-  Settings s = Make(0.1, 0.6, 20, 12, 0);
-  EXPECT_NEAR(DelayFrames(s, 0.6, 44100), 12 + 77.0946, 1e-3);  // 0.6 m at 343.21 m/s
+  Settings s = Make(0.1, 0.6, 0, 12, 0);
+  EXPECT_NEAR(SpeedOfSound(s), 331.448, 0.001);
+  s.temp = 20;
+  EXPECT_NEAR(SpeedOfSound(s), 343.359, 0.001);
+  EXPECT_NEAR(DelayFrames(s, 0.6, 44100), 12 + 77.0621, 1e-3);  // 0.6 m at 343.36 m/s
   EXPECT_NEAR(DelayFrames(s, 0, 48000), 12, 1e-12);
 }
 
