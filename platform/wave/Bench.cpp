@@ -253,6 +253,7 @@ class Room final : public Engine {
     pendingModel_.reset();
     retiredModel_.reset();
     model_ = std::move(model);
+    modelFresh_ = true;
     ApplySettings(settings_, settingsVersion_.load());
   }
 
@@ -297,6 +298,7 @@ class Room final : public Engine {
     if (!lock.owns_lock()) return;
     retiredModel_ = std::move(model_);
     model_ = std::move(pendingModel_);
+    modelFresh_ = true;
     ApplySettings(settings_, settingsVersion_.load());
   }
 
@@ -459,18 +461,31 @@ class Room final : public Engine {
   // into heard_: the loudspeaker on the recording clock (latency behind, the
   // responses' lead ahead), through each microphone's response.
   void HearRoom(int64_t t0, int n, bool steady) {
+    if (!model_) {
+      for (auto& heard : heard_) std::fill(heard.begin(), heard.begin() + n, 0.0f);
+      return;
+    }
+    // A room that starts hears the loudspeaker's lead frames that earlier ticks
+    // read ahead, so that nothing played after its start is lost.
+    if (modelFresh_) {
+      modelFresh_ = false;
+      ConvolveRoom(t0 - room::kResponseLead, room::kResponseLead, steady);
+    }
+    ConvolveRoom(t0, n, steady);
+    for (int m = 0; m < 2; ++m) {
+      for (int i = 0; i < n; ++i) heard_[m][i] *= roomGain_[m];
+    }
+  }
+
+  // Runs recording frames t0 .. t0 + n of the loudspeaker through the room's
+  // responses into heard_.
+  void ConvolveRoom(int64_t t0, int n, bool steady) {
     for (int i = 0; i < n; ++i) {
       const int64_t t = t0 + i;
       feed_[i] = Hear(feedPath_, t, PathPosition(feedPath_, t, steady), steady);
     }
     for (int m = 0; m < (mono_ ? 1 : 2); ++m) {
-      float* heard = heard_[m].data();
-      if (!model_) {
-        std::fill(heard, heard + n, 0.0f);
-        continue;
-      }
-      model_->microphones[m]->Process(feed_.data(), heard, n);
-      for (int i = 0; i < n; ++i) heard[i] *= roomGain_[m];
+      model_->microphones[m]->Process(feed_.data(), heard_[m].data(), n);
     }
   }
 
@@ -541,6 +556,7 @@ class Room final : public Engine {
   Mic mics_[2];
   std::unique_ptr<RoomModel> model_;  // the room heard through responses; null in free field
   bool roomHeard_ = false;            // whether model_ serves (otherwise the free field)
+  bool modelFresh_ = false;           // model_ has heard nothing yet
   float roomGain_[2] = {1.0f, 1.0f};  // each microphone's sensitivity times the speaker level
   Path feedPath_;                     // the loudspeaker as the room's responses take it
   int lookahead_ = kHalfWidth;        // output frames consumed ahead of the input clock
