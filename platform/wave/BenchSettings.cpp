@@ -3,6 +3,7 @@
 // room they describe.
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -237,6 +238,17 @@ std::string KeyOutOfPlace(const Key (&keys)[N], const bool* seen, const char* pl
   return "";
 }
 
+// The classroom's `reason` without the name of its field in front ("rt60: ",
+// "offAxisDb: ") when that name begins with `key`, which the message names already.
+std::string WithoutField(const std::string& reason, const std::string& key) {
+  const size_t colon = reason.find(": ");
+  if (colon == std::string::npos || colon < key.size()) return reason;
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(reason[i])) != key[i]) return reason;
+  }
+  return reason.substr(colon + 2);
+}
+
 // Why the classroom of `s` cannot be built, blaming the classroom key whose
 // value alone makes it fail, or an empty string.
 std::string ClassroomProblem(const Settings& s, const bool* seen, const std::string* values) {
@@ -248,7 +260,8 @@ std::string ClassroomProblem(const Settings& s, const bool* seen, const std::str
     alone.classroom = room::Classroom();
     ReadValue(key, values[key], &alone);
     std::string why;
-    if (!room::CheckClassroom(ClassroomFor(alone), &why)) return BadValue(values[key], key, why);
+    if (!room::CheckClassroom(ClassroomFor(alone), &why))
+      return BadValue(values[key], key, WithoutField(why, kKeys[key]));
   }
   return BadValue("classroom", kRoom, reason);
 }
