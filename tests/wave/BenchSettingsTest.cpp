@@ -56,6 +56,17 @@ struct Bad {
   const char* named;  // what the message must mention
 };
 
+// Each text is refused with a message that mentions what its case names.
+template <size_t N>
+void ExpectRefused(const Bad (&cases)[N]) {
+  for (const Bad& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
 TEST(BenchSettings, MalformedStringsAreRefusedNamingTheCulprit) {
   const Bad cases[] = {
       {"left=abc", "left"},
@@ -171,12 +182,7 @@ TEST(BenchSettings, BadRoomValuesAreRefusedNamingTheKey) {
       {"mono=yes", "mono"},          {"mono=2", "mono"},
       {"mono=1,mono=0", "twice"},    {"echo=1", "mono"},  // the list of known keys
   };
-  for (const Bad& c : cases) {
-    Settings s;
-    std::string error;
-    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
-    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
-  }
+  ExpectRefused(cases);
 }
 
 TEST(BenchSettings, ExactAnswersOfTheRoom) {
@@ -267,12 +273,7 @@ TEST(BenchSettings, BadRoomKeysAreRefusedNamingTheKeyAndWhatIsExpected) {
       {"room=classroom,room=free", "twice"},
       {"ROOM=classroom", "unknown key"},
   };
-  for (const Bad& c : cases) {
-    Settings s;
-    std::string error;
-    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
-    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
-  }
+  ExpectRefused(cases);
 }
 
 // Cramer's formula at 20 degrees Celsius: 343.36 m/s in dry air, 343.99 at 50 %
