@@ -572,16 +572,32 @@ TEST_F(BenchLayer, StreamingKeepsClicksOneBufferApart) {
 namespace wave {
 namespace {
 
+// The rooms the bench goes through in turn while it streams, one every
+// kBuffersPerRoom recorded buffers; the left microphone's direct sound arrives
+// at the same time in each.
+using RoomSequence = std::vector<std::string>;
+constexpr int kBuffersPerRoom = 5;
+
+class BenchRealTime : public ::testing::TestWithParam<RoomSequence> {};
+
+bench::Settings QuietRoom(const std::string& keys) {
+  bench::Settings s;
+  std::string error;
+  EXPECT_TRUE(bench::ParseSettings("noise=0,left=0.1," + keys, &s, &error)) << error;
+  return s;
+}
+
 // The bench's own clock thread, paced in real time: buffers stream through the
-// event loop (eventfd and socket notifier), and the clicks keep their distance.
-TEST(BenchRealTime, StreamsThroughTheEventLoop) {
+// event loop (eventfd and socket notifier), and the clicks keep their distance,
+// also while the GUI thread hands the clock new rooms, whose responses it
+// builds, and frees those the clock let go of.
+TEST_P(BenchRealTime, StreamsThroughTheEventLoop) {
   constexpr int kFrames = 1024, kBuffers = 4, kRecorded = 24;
+  const RoomSequence& rooms = GetParam();
   ASSERT_TRUE(SelectBackend(Backend::Bench));
   bench::SetClockMode(bench::ClockMode::RealTime);
   ASSERT_EQ(bench::CurrentClockMode(), bench::ClockMode::RealTime);
-  bench::Settings s;
-  s.noise = 0;
-  bench::Configure(s);
+  bench::Configure(QuietRoom(rooms[0]));
   Receiver r;
   const WAVEFORMATEX f = Pcm(2, 16, 44100);
   HWAVEOUT out = nullptr;
@@ -590,6 +606,7 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
   ASSERT_EQ(waveInOpen(&in, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);
   BufferSet play(kBuffers, kFrames * 4), rec(kBuffers, kFrames * 4);
   std::vector<int16_t> left;
+  int recorded = 0;
   r.onNote = [&](const Note& n) {
     if (n.message == MM_WOM_DONE) {
       waveOutWrite(out, n.header, kWaveHdrSize);
@@ -597,6 +614,8 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
       const auto* p = reinterpret_cast<const int16_t*>(n.header->lpData);
       for (uint32_t i = 0; i < n.bytesRecorded / 4; ++i) left.push_back(p[2 * i]);
       waveInAddBuffer(in, n.header, kWaveHdrSize);
+      if (++recorded % kBuffersPerRoom == 0)
+        bench::Configure(QuietRoom(rooms[size_t(recorded / kBuffersPerRoom) % rooms.size()]));
     }
   };
   for (int i = 0; i < kBuffers; ++i) {
@@ -638,6 +657,11 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
     EXPECT_EQ(peaks[i] - peaks[i - 1], kFrames) << "click " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, BenchRealTime,
+                         ::testing::Values(RoomSequence{"room=free"},
+                                           RoomSequence{"room=classroom", "room=free",
+                                                        "room=classroom,rt60=0.3,angle=90"}));
 
 }  // namespace
 }  // namespace wave
