@@ -48,7 +48,6 @@ struct Settings {
   // The classroom's size, rt60, table, order, aim, offaxis and angle; its
   // distances and speed of sound are the bench's (ClassroomFor).
   room::Classroom classroom;
-  std::string roomFile;                              // room=PATH: the path as given
   std::shared_ptr<const ResponseFile> responseFile;  // room=PATH: the file as read and checked
 };
 
@@ -91,7 +90,8 @@ double DelayFrames(const Settings& settings, double metres, double frameRate);
 // 1 right; with mono both hear the left one).
 double MicrophoneDistance(const Settings& settings, int channel);
 // When the sample played as output frame `emitted` reaches a microphone at
-// `metres` (the playback clock's drift included).
+// `metres` (the playback clock's drift included); in the classroom, its direct
+// sound.
 double ArrivalFrames(const Settings& settings, double metres, double emitted, double frameRate);
 // Whether LeftToRightFrames is the room's exact delay: in free field and the
 // classroom; not through a room file, whose delay is the file's own.

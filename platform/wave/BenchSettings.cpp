@@ -2,8 +2,8 @@
 // The bench's settings as ZERDAK_BENCH gives them, and the exact answers of the
 // room they describe.
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -114,7 +114,6 @@ std::string ReadRoom(const std::string& value, Settings* s) {
   s->responseFile = ReadResponseFile(value, &reason);
   if (!s->responseFile) return reason;
   s->room = RoomKind::File;
-  s->roomFile = value;
   return "";
 }
 
