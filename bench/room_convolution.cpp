@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the bench's rooms cost its clock: CPU seconds per second of simulated
 // audio ("realtime_share"), with both microphones heard through a 2-second room
-// response at 96 kHz, through the classroom (rt60 1 s) at 44.1 kHz, and in free
-// field for comparison. Each run plays and records 10 s through the wave layer
+// response at 96 kHz, through the classroom (rt60 1 s) at 44.1 kHz, through the
+// longest response a file may hold (10 s) at the highest rate (192 kHz), and in
+// free field for comparison. Each run plays and records 10 s through the wave layer
 // on the manual clock, so the share includes building the room once (the
 // classroom's responses, the convolvers' FFT plans) and the layer's own work.
 // The bench runs in real time beside the program only well below 1.
@@ -81,6 +82,15 @@ void BM_TwoSecondResponse96k(benchmark::State& state) {
   Run(state, s, 96000);
 }
 BENCHMARK(BM_TwoSecondResponse96k)->Unit(benchmark::kMillisecond);
+
+// The longest response a file may hold, at the bench's highest rate.
+void BM_TenSecondResponse192k(benchmark::State& state) {
+  Settings s;
+  s.room = wave::bench::RoomKind::File;
+  s.responseFile = DecayingNoise(192000, wave::bench::kMaxResponseSeconds);
+  Run(state, s, 192000);
+}
+BENCHMARK(BM_TenSecondResponse192k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,7 +19,7 @@ class Convolver {
   // The block sizes of the levels, each a multiple of the one before: taps
   // [0, blocks[0]) are applied directly, taps [blocks[i], blocks[i+1]) with
   // blocks of blocks[i] frames, and the rest with the last block size.
-  static std::vector<int> DefaultBlocks() { return {256, 4096}; }
+  static std::vector<int> DefaultBlocks() { return {256, 4096, 65536}; }
 
   explicit Convolver(const std::vector<float>& taps,
                      const std::vector<int>& blocks = DefaultBlocks());
