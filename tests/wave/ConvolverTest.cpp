@@ -96,7 +96,7 @@ TEST(Convolver, MatchesAPlainConvolution) {
       {"ends on the second level's block", 4096, 12000, {256, 4096}, {256}},
       {"second level, partly filled", 10000, 30000, {256, 4096}, {1, 255, 256, 1000}},
       {"three levels", 20000, 45000, {64, 512, 8192}, {77}},
-      {"two seconds at 96 kHz", 192000, 200000, {256, 4096}, {256}},
+      {"two seconds at 96 kHz", 192000, 200000, Convolver::DefaultBlocks(), {256}},
   };
   for (const Case& c : cases) {
     const std::vector<float> taps = Response(c.taps, 1);
