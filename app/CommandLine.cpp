@@ -188,6 +188,7 @@ std::string UsageText() {
          "  zerdak --help           this text\n"
          "\n"
          "Numbers are written with a decimal point (0.45), whatever the language.\n"
-         "Environment: ZERDAK_AUDIO=portaudio|bench, ZERDAK_BENCH=left=0.10,right=0.60,...\n"
+         "Environment: ZERDAK_AUDIO=portaudio|bench,\n"
+         "  ZERDAK_BENCH=left=0.10,right=0.60,...,room=free|classroom|FILE (see the README)\n"
          "Exit status: 0 done, 1 nothing usable was measured, 2 bad argument or file.\n";
 }

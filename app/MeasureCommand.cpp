@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -172,7 +173,8 @@ RunReport MeasureRun::Report() const {
   report.warnings = WarningSentences(summary.warnings, &summary);
   CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.air);
   if (wave::CurrentBackend() == wave::Backend::Bench) {
-    report.benchDelayMs = BenchDelayMs(input_->FrameRate());
+    const double exact = BenchDelayMs(input_->FrameRate());
+    if (std::isfinite(exact)) report.benchDelayMs = exact;
   }
   return report;
 }

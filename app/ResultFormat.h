@@ -87,7 +87,8 @@ std::string SummaryText(const RunReport& report);
 
 // The report's keys into an open JSON object: clicks, rejected, left_ms and
 // right_ms (live runs), delay_ms, warnings, speed_of_sound (with a distance),
-// bench_delay_ms (on the bench). Statistics that do not exist are null. The
+// bench_delay_ms (on the bench, when it knows its exact delay). Statistics that
+// do not exist are null; each summary gives the count of outliers left out. The
 // speed of sound's object holds the temperature_c and humidity_percent of the
 // expected value.
 void WriteReport(JsonWriter& json, const RunReport& report);

@@ -73,7 +73,9 @@ QString AnalysisSnapshotPath(const QString& snapshotPath) {
 }
 
 double BenchDelayMs(double frameRate) {
-  return wave::bench::LeftToRightFrames(wave::bench::Current(), frameRate) / frameRate * 1000.0;
+  const wave::bench::Settings room = wave::bench::Current();
+  if (!wave::bench::ExactDelayKnown(room)) return NAN;
+  return wave::bench::LeftToRightFrames(room, frameRate) / frameRate * 1000.0;
 }
 
 void WriteRunSummary(std::ostream& out, const measure::RunSummary& summary, double exactDelayMs) {

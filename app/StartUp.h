@@ -35,7 +35,7 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
 QString AnalysisSnapshotPath(const QString& snapshotPath);
 
 // The simulated bench's exact L->R delay in ms, for its current settings, at
-// `frameRate`.
+// `frameRate`; NaN when the bench does not know it (a room file).
 double BenchDelayMs(double frameRate);
 
 // The run's summary for the terminal: buffers, accepted and rejected, the L->R

@@ -98,7 +98,7 @@ bool AccuracyTable() {
     s.left = 0.20;
     s.right = 0.50;
     s.gainRight = sc.gainRight;
-    s.wall = sc.wall ? s.right + wave::bench::SpeedOfSound(s.temp) * 0.0005 : 0.0;
+    s.wall = sc.wall ? s.right + wave::bench::SpeedOfSound(s) * 0.0005 : 0.0;
     s.noise = 0;
     const std::vector<int16_t> clean = Record(s, 2).back();
     const double exactL = wave::bench::ArrivalFrames(s, s.left, 0, kRate);
@@ -184,7 +184,7 @@ bool Series() {
     keptPoints.push_back({d, kept.Summarise().left.mean, measure::PointKind::kLeftArrival});
     freshPoints.push_back({d, fresh.Summarise().left.mean, measure::PointKind::kLeftArrival});
   }
-  const double c = wave::bench::SpeedOfSound(s.temp);
+  const double c = wave::bench::SpeedOfSound(s);
   bool met = true;
   std::printf(
       "\nDistance series: left microphone at 0.10 ... 0.50 m, 60 buffers each, "

@@ -11,7 +11,7 @@ packages=(
   xvfb x11-utils weston
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils
-  libsndfile1-dev
+  libsndfile1-dev libfftw3-dev libsamplerate0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev file lintian desktop-file-utils appstream
 )

@@ -14,6 +14,13 @@
 // ahead of the input clock. Output frame j of a device that starts at bench time
 // s still sounds at exactly s + j: a device that had nothing to play picks up at
 // the start of the tick in which its next buffer arrives.
+//
+// In a room (the classroom, or a room file) each microphone instead hears the
+// loudspeaker through its impulse response: the loudspeaker signal is first
+// taken onto the recording clock (latency frames behind, and, since a response
+// starts room::kResponseLead frames before the emission, that many ahead), then
+// convolved (Convolver.h), then scaled by gain * level. Output is consumed
+// kHalfWidth + kResponseLead frames ahead then.
 #include "platform/wave/Bench.h"
 
 #include <QCoreApplication>
@@ -21,224 +28,18 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "platform/Numbers.h"
+#include "platform/wave/BandLimited.h"
 #include "platform/wave/Device.h"
-#include "platform/wave/Trim.h"
-
-namespace wave::bench {
-
-namespace {
-
-constexpr double kMinDistance = 0.01, kMaxDistance = 100.0;
-constexpr double kMinTemp = -50.0, kMaxTemp = 100.0;
-constexpr long kMaxLatency = 100000;
-constexpr double kMaxNoise = 1.0;
-constexpr double kMaxGain = 100.0;
-constexpr double kMaxWall = 1000.0;
-constexpr double kMaxDrift = 10000.0;
-
-using detail::Trim;
-
-// Whole decimal numbers with an optional sign, read without the process locale.
-bool ParseInt(const std::string& text, long* value) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto [stop, error] = std::from_chars(begin, end, *value);
-  return error == std::errc() && stop == end;
-}
-
-}  // namespace
-
-namespace {
-
-constexpr const char* kKeys[] = {"left",  "right", "temp", "latency", "noise", "response",
-                                 "gainl", "gainr", "wall", "reflect", "drift", "mono"};
-constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
-
-std::string KnownKeys() {
-  std::string list;
-  for (const char* key : kKeys) list += list.empty() ? key : std::string(", ") + key;
-  return list;
-}
-
-// Reads `value` for the key with `index` into `s`; returns the reason it is refused,
-// or an empty string.
-std::string ReadValue(int index, const std::string& value, Settings* s) {
-  switch (index) {
-    case 3: {
-      long frames = 0;
-      if (!ParseInt(value, &frames) || frames < 0 || frames > kMaxLatency)
-        return "expected whole frames from 0 to 100000";
-      s->latency = static_cast<int>(frames);
-      return "";
-    }
-    case 5:
-      if (value == "ideal") {
-        s->response = Response::Ideal;
-      } else if (value == "speaker") {
-        s->response = Response::Speaker;
-      } else {
-        return "expected ideal or speaker";
-      }
-      return "";
-    case 8:
-      if (value == "none") {
-        s->wall = 0.0;
-        return "";
-      }
-      break;
-    case 11:
-      if (value != "0" && value != "1") return "expected 0 or 1";
-      s->mono = value == "1";
-      return "";
-    default:
-      break;
-  }
-  double v = 0;
-  if (!numbers::ParseNumber(value, &v))
-    return index == 8 ? "expected none or a distance" : "not a number";
-  switch (index) {
-    case 0:
-    case 1:
-      if (v < kMinDistance || v > kMaxDistance)
-        return "expected a distance from 0.01 to 100 metres";
-      (index == 0 ? s->left : s->right) = v;
-      return "";
-    case 2:
-      if (v < kMinTemp || v > kMaxTemp) return "expected -50 to 100 degrees Celsius";
-      s->temp = v;
-      return "";
-    case 4:
-      if (v < 0 || v > kMaxNoise) return "expected a level from 0 to 1";
-      s->noise = v;
-      return "";
-    case 6:
-    case 7:
-      if (v < 0 || v > kMaxGain) return "expected a sensitivity from 0 to 100";
-      (index == 6 ? s->gainLeft : s->gainRight) = v;
-      return "";
-    case 8:
-      if (v < kMinDistance || v > kMaxWall)
-        return "expected none or a distance from 0.01 to 1000 metres";
-      s->wall = v;
-      return "";
-    case 9:
-      if (v < 0 || v > 1) return "expected a reflection coefficient from 0 to 1";
-      s->reflect = v;
-      return "";
-    default:
-      if (v < -kMaxDrift || v > kMaxDrift) return "expected -10000 to 10000 ppm";
-      s->driftPpm = v;
-      return "";
-  }
-}
-
-}  // namespace
-
-bool ParseSettings(const std::string& text, Settings* settings, std::string* error) {
-  Settings result;
-  bool seen[kKeyCount] = {};
-  std::string wallText;
-  auto fail = [&](const std::string& message) {
-    if (error) *error = message;
-    return false;
-  };
-  const std::string trimmed = Trim(text);
-  if (trimmed.empty()) {
-    if (settings) *settings = result;
-    return true;
-  }
-  if (trimmed.back() == ',') return fail("empty entry at the end of \"" + text + "\"");
-  std::stringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ',')) {
-    item = Trim(item);
-    if (item.empty()) return fail("empty entry in \"" + text + "\"");
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos)
-      return fail("entry \"" + item + "\" has no '=' (expected key=value)");
-    const std::string key = Trim(item.substr(0, eq));
-    const std::string value = Trim(item.substr(eq + 1));
-    int index = -1;
-    for (int i = 0; i < kKeyCount; ++i) {
-      if (key == kKeys[i]) index = i;
-    }
-    if (index < 0) return fail("unknown key \"" + key + "\" (known: " + KnownKeys() + ")");
-    if (seen[index]) return fail("key \"" + key + "\" given twice");
-    seen[index] = true;
-    const std::string reason = ReadValue(index, value, &result);
-    if (!reason.empty()) return fail("bad value \"" + value + "\" for " + key + ": " + reason);
-    if (index == 8) wallText = value;
-  }
-  // The wall stands beyond both microphones, so that each hears it after the click.
-  const double farther = std::max(result.left, result.right);
-  if (result.wall > 0 && result.wall <= farther) {
-    return fail("bad value \"" + wallText +
-                "\" for wall: expected a distance beyond both microphones (more than " +
-                numbers::FormatNumber(farther) + " metres)");
-  }
-  if (settings) *settings = result;
-  return true;
-}
-
-bool SettingsFromEnvironment(Settings* settings, std::string* error) {
-  const char* value = std::getenv("ZERDAK_BENCH");
-  std::string message;
-  if (ParseSettings(value ? value : "", settings, &message)) return true;
-  if (error) *error = "ZERDAK_BENCH: " + message;
-  return false;
-}
-
-namespace {
-
-// Loudspeaker - microphones - wall, all on one line: the echo travels to the wall
-// and back to the microphone.
-double EchoPath(double wall, double metres) {
-  return std::max(2.0 * wall - metres, metres);
-}
-
-}  // namespace
-
-double SpeedOfSound(double tempC) {
-  return 331.3 * std::sqrt(1.0 + tempC / 273.15);
-}
-
-double DelayFrames(const Settings& settings, double metres, double frameRate) {
-  return settings.latency + metres / SpeedOfSound(settings.temp) * frameRate;
-}
-
-double MicrophoneDistance(const Settings& settings, int channel) {
-  return channel == 0 || settings.mono ? settings.left : settings.right;
-}
-
-double ArrivalFrames(const Settings& settings, double metres, double emitted, double frameRate) {
-  return emitted / (1.0 + settings.driftPpm * 1e-6) + DelayFrames(settings, metres, frameRate);
-}
-
-double LeftToRightFrames(const Settings& settings, double frameRate) {
-  const double difference = MicrophoneDistance(settings, 1) - MicrophoneDistance(settings, 0);
-  return difference / SpeedOfSound(settings.temp) * frameRate;
-}
-
-double EchoDelayFrames(const Settings& settings, double metres, double frameRate) {
-  if (!(settings.wall > 0)) return -1.0;
-  return DelayFrames(settings, EchoPath(settings.wall, metres), frameRate);
-}
-
-}  // namespace wave::bench
+#include "platform/wave/RoomModel.h"
 
 namespace wave::detail {
 
@@ -246,36 +47,15 @@ namespace {
 
 using bench::Settings;
 
-constexpr int kHalfWidth = 16;         // interpolator half-width = output lookahead
-constexpr int kTaps = 2 * kHalfWidth;  // taps of the fractional-delay filter
-constexpr int kChunk = 256;            // frames per tick
+constexpr int kHalfWidth = kBandLimitedHalfWidth;  // interpolator half-width = free-field lookahead
+constexpr int kTaps = kBandLimitedTaps;            // taps of the fractional-delay filter
+constexpr int kChunk = 256;                        // frames per tick
 // Output frames one tick may play: a tick's frames at the fastest playback clock
-// (1 % fast; kChunk / 50 leaves room for 2 %), the lookahead, and rounding.
-constexpr int kScratchFrames = kChunk + kChunk / 50 + kHalfWidth + 2;
+// (1 % fast; kChunk / 50 leaves room for 2 %), the largest lookahead, and rounding.
+constexpr int kScratchFrames = kChunk + kChunk / 50 + kHalfWidth + room::kResponseLead + 2;
 constexpr int kMaxDevices = 8;         // open devices per direction
 constexpr int64_t kHistory = 1 << 20;  // speaker history, frames (power of two)
 constexpr uint32_t kMinRate = 8000, kMaxRate = 192000;
-constexpr double kKaiserBeta = 8.0;
-
-double BesselI0(double x) {
-  double sum = 1.0, term = 1.0;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2.0 * k)) * (x / (2.0 * k));
-    sum += term;
-    if (term < sum * 1e-17) break;
-  }
-  return sum;
-}
-
-// Windowed sinc at offset u (|u| < kHalfWidth).
-double Kernel(double u) {
-  const double ratio = u / kHalfWidth;
-  if (std::fabs(ratio) >= 1.0) return 0.0;
-  const double window =
-      BesselI0(kKaiserBeta * std::sqrt(1.0 - ratio * ratio)) / BesselI0(kKaiserBeta);
-  const double sinc = u == 0.0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u);
-  return sinc * window;
-}
 
 constexpr int kPhases = 256;  // fractional positions tabulated for a drifting clock
 
@@ -351,8 +131,9 @@ class Room final : public Engine {
       const double f = double(phase) / kPhases;
       float* taps = &phaseTaps_[size_t(phase) * kTaps];
       double sum = 0;
-      for (int j = 0; j < kTaps; ++j) sum += Kernel(f + (kHalfWidth - 1) - j);
-      for (int j = 0; j < kTaps; ++j) taps[j] = float(Kernel(f + (kHalfWidth - 1) - j) / sum);
+      for (int j = 0; j < kTaps; ++j) sum += BandLimitedKernel(f + (kHalfWidth - 1) - j);
+      for (int j = 0; j < kTaps; ++j)
+        taps[j] = float(BandLimitedKernel(f + (kHalfWidth - 1) - j) / sum);
     }
     std::string error;
     settingsValid_ = bench::SettingsFromEnvironment(&settings_, &error);
@@ -410,13 +191,21 @@ class Room final : public Engine {
   }
 
   // ---- Settings and clock (GUI thread) ----
+  // Builds the room's model (while devices are open; otherwise the first open
+  // does) and hands it to the clock with the settings. Models the clock let go
+  // of are freed here, outside the lock.
   void Configure(const Settings& s) {
+    std::unique_ptr<RoomModel> model = open_ > 0 ? BuildRoomModel(s, rate_) : nullptr;
+    std::unique_ptr<RoomModel> unused, retired;
     {
       std::lock_guard<std::mutex> lock(settingsMutex_);
       settings_ = s;
+      unused = std::move(pendingModel_);
+      retired = std::move(retiredModel_);
+      pendingModel_ = std::move(model);
+      settingsVersion_.fetch_add(1);
     }
     settingsValid_ = true;
-    settingsVersion_.fetch_add(1);
   }
   Settings Current() {
     std::lock_guard<std::mutex> lock(settingsMutex_);
@@ -457,15 +246,15 @@ class Room final : public Engine {
     historyAnchor_ = double(now_.load());
     timeAnchor_ = now_.load();
     ratio_ = 1.0;
-    // The filters for the new rate, before the first tick: no clock runs yet, so
-    // this thread may wait for the lock.
-    const int version = settingsVersion_.load();
-    Settings s;
-    {
-      std::lock_guard<std::mutex> lock(settingsMutex_);
-      s = settings_;
-    }
-    ApplySettings(s, version);
+    // The filters and room for the new rate, before the first tick: no clock
+    // runs yet, so this thread may wait for the lock and free the old room.
+    std::unique_ptr<RoomModel> model = BuildRoomModel(Current(), rate);
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    pendingModel_.reset();
+    retiredModel_.reset();
+    model_ = std::move(model);
+    modelFresh_ = true;
+    ApplySettings(settings_, settingsVersion_.load());
   }
 
   void StartThread() {
@@ -499,19 +288,23 @@ class Room final : public Engine {
     }
   }
 
-  // Picks up changed settings without waiting for the GUI thread: while that
-  // holds the lock, the old filters serve this tick.
+  // Picks up changed settings and their room without waiting for the GUI
+  // thread: while that holds the lock, the old filters serve this tick. The room
+  // let go of is left to the GUI thread to free (Configure), which always does
+  // before it hands over the next one.
   void RefreshFilters() {
-    const int version = settingsVersion_.load();
-    if (version == seenVersion_) return;
+    if (settingsVersion_.load() == seenVersion_) return;
     std::unique_lock<std::mutex> lock(settingsMutex_, std::try_to_lock);
     if (!lock.owns_lock()) return;
-    const Settings s = settings_;
-    lock.unlock();
-    ApplySettings(s, version);
+    retiredModel_ = std::move(model_);
+    model_ = std::move(pendingModel_);
+    modelFresh_ = true;
+    ApplySettings(settings_, settingsVersion_.load());
   }
 
   // Builds the noise, clock ratio and filters of `s`, settings version `version`.
+  // Clock thread, or the GUI thread before the clock runs; under the settings
+  // lock. Allocates nothing.
   void ApplySettings(const Settings& s, int version) {
     seenVersion_ = version;
     noise_ = static_cast<float>(s.noise * std::sqrt(3.0));  // uniform noise of that RMS
@@ -537,13 +330,18 @@ class Room final : public Engine {
       mic.pathCount = 1;
       const double echo = bench::EchoDelayFrames(s, distances[m], rate_);
       if (echo >= 0) {
-        const double path = bench::EchoPath(s.wall, distances[m]);
+        const double path = bench::EchoPathMetres(s, distances[m]);
         SetPath(mic.paths[1], 0.05 * sensitivities[m] * level * s.reflect / path, echo);
         mic.pathCount = 2;
       }
       mic.response = response;  // new settings start the response at rest
+      roomGain_[m] = static_cast<float>(sensitivities[m] * level);
     }
     speakerResponse_ = speaker;
+    roomHeard_ = s.room != bench::RoomKind::Free;
+    lookahead_ = kHalfWidth + (roomHeard_ ? room::kResponseLead : 0);
+    // The rooms' responses start kResponseLead frames before the emission.
+    SetPath(feedPath_, 1.0, double(s.latency) - room::kResponseLead);
   }
 
   void SetPath(Path& path, double gain, double delay) const {
@@ -553,15 +351,21 @@ class Room final : public Engine {
     const double frac = delay - double(path.whole);
     // mic(t) = sum over k of speaker(t - whole + k) * h(-frac - k), k = -16..15.
     double sum = 0;
-    for (int k = -kHalfWidth; k < kHalfWidth; ++k) sum += Kernel(-frac - k);
+    for (int k = -kHalfWidth; k < kHalfWidth; ++k) sum += BandLimitedKernel(-frac - k);
     for (int k = -kHalfWidth; k < kHalfWidth; ++k) {
-      path.taps[k + kHalfWidth] = static_cast<float>(Kernel(-frac - k) / sum);
+      path.taps[k + kHalfWidth] = static_cast<float>(BandLimitedKernel(-frac - k) / sum);
     }
   }
 
   // Where in the speaker history (playback frames) the loudspeaker stands at
   // recording frame t.
   double HistoryAt(int64_t t) const { return historyAnchor_ + double(t - timeAnchor_) * ratio_; }
+
+  // Where in the speaker history the sample that `path` brings to recording
+  // frame t left the loudspeaker; only wanted while the clocks drift.
+  double PathPosition(const Path& path, int64_t t, bool steady) const {
+    return steady ? 0.0 : historyAnchor_ + (double(t - timeAnchor_) - path.delay) * ratio_;
+  }
 
   // The path's contribution to recording frame t0 + i, heard at the history
   // position `position`: fixed taps while both clocks agree, tabulated ones for
@@ -601,7 +405,7 @@ class Room final : public Engine {
     const int64_t t0 = now_.load();
     const int64_t t1 = t0 + n;
     const int64_t start = static_cast<int64_t>(std::floor(HistoryAt(t0)));
-    const int64_t target = static_cast<int64_t>(std::ceil(HistoryAt(t1))) + kHalfWidth;
+    const int64_t target = static_cast<int64_t>(std::ceil(HistoryAt(t1))) + lookahead_;
     for (int64_t t = speakerEnd_; t < target; ++t) At(t) = 0.0f;
     speakerEnd_ = std::max(speakerEnd_, target);
 
@@ -619,17 +423,11 @@ class Room final : public Engine {
     }
 
     const bool steady = ratio_ == 1.0 && historyAnchor_ == double(timeAnchor_);
+    if (roomHeard_) HearRoom(t0, n, steady);
     for (int m = 0; m < (mono_ ? 1 : 2); ++m) {
       Mic& mic = mics_[m];
       for (int i = 0; i < n; ++i) {
-        const int64_t t = t0 + i;
-        double v = 0;
-        for (int p = 0; p < mic.pathCount; ++p) {
-          const Path& path = mic.paths[p];
-          const double position =
-              steady ? 0.0 : historyAnchor_ + (double(t - timeAnchor_) - path.delay) * ratio_;
-          v += path.gain * Hear(path, t, position, steady);
-        }
+        double v = roomHeard_ ? heard_[m][i] : HearFreeField(mic, t0 + i, steady);
         if (speakerResponse_) {
           for (Biquad& b : mic.response) v = b.Run(v);
         }
@@ -647,6 +445,48 @@ class Room final : public Engine {
       d->Capture(scratch_.data(), static_cast<uint32_t>(n));
     }
     now_.store(t1);
+  }
+
+  // What the microphone hears of its paths at recording frame t.
+  double HearFreeField(const Mic& mic, int64_t t, bool steady) {
+    double v = 0;
+    for (int p = 0; p < mic.pathCount; ++p) {
+      const Path& path = mic.paths[p];
+      v += path.gain * Hear(path, t, PathPosition(path, t, steady), steady);
+    }
+    return v;
+  }
+
+  // What the microphones hear of the room in recording frames t0 .. t0 + n,
+  // into heard_: the loudspeaker on the recording clock (latency behind, the
+  // responses' lead ahead), through each microphone's response.
+  void HearRoom(int64_t t0, int n, bool steady) {
+    if (!model_) {
+      for (auto& heard : heard_) std::fill(heard.begin(), heard.begin() + n, 0.0f);
+      return;
+    }
+    // A room that starts hears the loudspeaker's lead frames that earlier ticks
+    // read ahead, so that nothing played after its start is lost.
+    if (modelFresh_) {
+      modelFresh_ = false;
+      ConvolveRoom(t0 - room::kResponseLead, room::kResponseLead, steady);
+    }
+    ConvolveRoom(t0, n, steady);
+    for (int m = 0; m < 2; ++m) {
+      for (int i = 0; i < n; ++i) heard_[m][i] *= roomGain_[m];
+    }
+  }
+
+  // Runs recording frames t0 .. t0 + n of the loudspeaker through the room's
+  // responses into heard_.
+  void ConvolveRoom(int64_t t0, int n, bool steady) {
+    for (int i = 0; i < n; ++i) {
+      const int64_t t = t0 + i;
+      feed_[i] = Hear(feedPath_, t, PathPosition(feedPath_, t, steady), steady);
+    }
+    for (int m = 0; m < (mono_ ? 1 : 2); ++m) {
+      model_->microphones[m]->Process(feed_.data(), heard_[m].data(), n);
+    }
   }
 
   void AddToSpeaker(const Device& d, uint32_t frames) {
@@ -690,7 +530,10 @@ class Room final : public Engine {
   Settings settings_;
   bool settingsValid_ = true;
   std::string settingsError_;
-  std::atomic<int> settingsVersion_{0};
+  std::atomic<int> settingsVersion_{0};  // changed under settingsMutex_
+  // Under settingsMutex_: the room built for the newest settings, and the one
+  // the clock let go of.
+  std::unique_ptr<RoomModel> pendingModel_, retiredModel_;
   bench::ClockMode mode_ = bench::ClockMode::RealTime;
   bool manualHeld_ = false;  // the fault device runs the bench on the manual clock
   int open_ = 0;
@@ -711,6 +554,14 @@ class Room final : public Engine {
   std::vector<uint8_t> scratch_;
   int16_t micSamples_[2][kChunk] = {};
   Mic mics_[2];
+  std::unique_ptr<RoomModel> model_;  // the room heard through responses; null in free field
+  bool roomHeard_ = false;            // whether model_ serves (otherwise the free field)
+  bool modelFresh_ = false;           // model_ has heard nothing yet
+  float roomGain_[2] = {1.0f, 1.0f};  // each microphone's sensitivity times the speaker level
+  Path feedPath_;                     // the loudspeaker as the room's responses take it
+  int lookahead_ = kHalfWidth;        // output frames consumed ahead of the input clock
+  std::array<float, kChunk> feed_{};
+  std::array<std::array<float, kChunk>, 2> heard_{};
   bool mono_ = false;
   bool speakerResponse_ = false;
   std::vector<float> phaseTaps_;  // (kPhases + 1) rows of kTaps

@@ -18,11 +18,12 @@ constexpr uint32_t kBufferBytes = kClickRunFrames * 4;
 // (the click stays at its start) and hands over every recorded one.
 class ClickRun : public QObject {
  public:
-  ClickRun(int buffers, const std::function<void(const int16_t*, int)>& onBuffer)
-      : wanted_(buffers), onBuffer_(onBuffer) {}
+  ClickRun(int buffers, const std::function<void(const int16_t*, int)>& onBuffer,
+           uint32_t frameRate)
+      : wanted_(buffers), frameRate_(frameRate), onBuffer_(onBuffer) {}
 
   bool Open() {
-    const WAVEFORMATEX format = Pcm(2, 16, 44100);
+    const WAVEFORMATEX format = Pcm(2, 16, frameRate_);
     if (waveOutOpen(&out_, 0, &format, this, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return false;
     if (waveInOpen(&in_, 0, &format, this, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return false;
     for (int i = 0; i < kQueued; ++i) {
@@ -77,6 +78,7 @@ class ClickRun : public QObject {
   }
 
   const int wanted_;
+  const uint32_t frameRate_;
   int recorded_ = 0;
   bool closing_ = false;
   const std::function<void(const int16_t*, int)>& onBuffer_;
@@ -92,11 +94,12 @@ class ClickRun : public QObject {
 }  // namespace
 
 bool RecordClicks(const Settings& settings, int buffers,
-                  const std::function<void(const int16_t* samples, int frames)>& onBuffer) {
+                  const std::function<void(const int16_t* samples, int frames)>& onBuffer,
+                  uint32_t frameRate) {
   if (!SelectBackend(Backend::Bench)) return false;
   SetClockMode(ClockMode::Manual);
   Configure(settings);
-  ClickRun run(buffers, onBuffer);
+  ClickRun run(buffers, onBuffer, frameRate);
   if (!run.Open()) return false;
   run.Run();
   return true;

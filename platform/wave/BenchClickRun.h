@@ -14,7 +14,7 @@ namespace wave::bench {
 constexpr int kClickRunFrames = 4096;  // frames per buffer, as the window plays them
 
 // Selects the bench on its manual clock in the room `settings`, opens an output
-// and an input device (44.1 kHz, 16-bit stereo) and plays the click (+full
+// and an input device (16-bit stereo at `frameRate`) and plays the click (+full
 // scale, 0, -full scale on the left output channel) at the start of every output
 // buffer, four buffers queued each way, until `buffers` buffers are recorded;
 // hands each recorded buffer (interleaved stereo, `frames` frames) to
@@ -23,6 +23,7 @@ constexpr int kClickRunFrames = 4096;  // frames per buffer, as the window plays
 //
 // GUI thread, with no other bench device open.
 bool RecordClicks(const Settings& settings, int buffers,
-                  const std::function<void(const int16_t* samples, int frames)>& onBuffer);
+                  const std::function<void(const int16_t* samples, int frames)>& onBuffer,
+                  uint32_t frameRate = 44100);
 
 }  // namespace wave::bench

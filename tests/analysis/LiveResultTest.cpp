@@ -68,7 +68,7 @@ TEST_F(AnalysisOnBench, ShowsTheDelayWithItsErrorAndTheSpeedOfSoundOnceTheDistan
   Type(Analysis->Result->Distance, QStringLiteral("0,5"));
   const SpeedResult speed = Analysis->Result->SpeedNow();
   ASSERT_TRUE(speed.speed.valid);
-  EXPECT_NEAR(speed.speed.value, wave::bench::SpeedOfSound(Room.temp), 0.15);
+  EXPECT_NEAR(speed.speed.value, wave::bench::SpeedOfSound(Room), 0.15);
   const double relative = std::hypot(0.001 / 0.5, shown.delay.sem / shown.delay.mean);
   EXPECT_NEAR(speed.speed.uncertainty, speed.speed.value * relative, 1e-9);
   EXPECT_TRUE(Analysis->Result->Speed->text().contains(Analysis->Result->SpeedText()));

@@ -85,7 +85,7 @@ TEST_F(Series, FourDistancesGiveTheSpeedOfSoundOnALineAndAFarPointIsFlagged) {
   const measure::SeriesFit& fit = series->Fit();
   ASSERT_TRUE(fit.valid);
   ASSERT_TRUE(fit.uncertaintyValid);
-  const double c = wave::bench::SpeedOfSound(Room.temp);
+  const double c = wave::bench::SpeedOfSound(Room);
   EXPECT_NEAR(fit.speed, c, 0.002 * c);
   EXPECT_NEAR(fit.offsetMs, 0.0, 0.001) << "the bench has no latency between the channels";
   EXPECT_GT(fit.rSquared, 0.99999);
@@ -123,7 +123,7 @@ TEST_F(Series, ArrivalsOfOneMicrophoneGiveALineToo) {
   ASSERT_EQ(series->Points().size(), 3u);
   EXPECT_EQ(series->Points()[0].kind, measure::PointKind::kRightArrival);
   ASSERT_TRUE(series->Fit().valid);
-  EXPECT_NEAR(series->Fit().speed, wave::bench::SpeedOfSound(Room.temp), 0.5);
+  EXPECT_NEAR(series->Fit().speed, wave::bench::SpeedOfSound(Room), 0.5);
 }
 
 TEST_F(Series, AddSaysWhyItAddsNothing) {

@@ -228,8 +228,9 @@ TEST_F(WindowOnBench, ClickTravelsToBothMicrophonesInTheTimeTheRoomGives) {
   const double leftPeak = PeakIndex(Form->LeftSamples, 1, 200);
   const double rightPeak = PeakIndex(Form->RightSamples, 1, 200);
   EXPECT_NEAR(leftPeak, leftDelay, 0.5);
-  // 0.50 m further at 343.2 m/s: 1.457 ms, within one sample.
-  EXPECT_NEAR((rightPeak - leftPeak) / 44.1, 0.50 / wave::bench::SpeedOfSound(20) * 1000, 1 / 44.1);
+  // 0.50 m further at 343.36 m/s: 1.456 ms, within one sample.
+  EXPECT_NEAR((rightPeak - leftPeak) / 44.1, 0.50 / wave::bench::SpeedOfSound(Room) * 1000,
+              1 / 44.1);
   EXPECT_NEAR(rightPeak - leftPeak, rightDelay - leftDelay, 1.0);
 }
 
@@ -246,7 +247,7 @@ TEST_F(WindowOnBench, ZeroAtTheTriggerThenMovingTheMicrophoneReadsTheDifference)
   Room.left = 0.20;  // still loud enough to pass the 20 % threshold
   wave::bench::Configure(Room);
   wave::bench::Advance(4 * kFrames);
-  const double expectedMs = 0.10 / wave::bench::SpeedOfSound(Room.temp) * 1000;
+  const double expectedMs = 0.10 / wave::bench::SpeedOfSound(Room) * 1000;
   EXPECT_NEAR(Form->TriggerTime - Form->ZeroOffset, expectedMs, 1 / 44.1 + 1e-6);
 }
 

@@ -158,7 +158,7 @@ TEST(MeasureCommand, JsonHoldsTheListedKeysAsNumbers) {
   EXPECT_EQ(c["temperature_c"].toDouble(), 25.0);
   EXPECT_EQ(c["humidity_percent"].toDouble(), 30.0);
   EXPECT_NEAR(c["value"].toDouble(), 0.5 / (delay / 1000), 1e-9);
-  EXPECT_NEAR(c["value"].toDouble(), wave::bench::SpeedOfSound(20), 0.1);
+  EXPECT_NEAR(c["value"].toDouble(), wave::bench::SpeedOfSound(wave::bench::Settings{}), 0.1);
   EXPECT_GT(c["uncertainty"].toDouble(), 0.6);  // the 1 mm of the distance at least
   measure::Air air;
   air.temperatureC = 25;
@@ -454,3 +454,48 @@ TEST_P(AnalyseBadFiles, SayWhatIsWrongWithTheirExitStatus) {
 INSTANTIATE_TEST_SUITE_P(Table, AnalyseBadFiles, testing::ValuesIn(kBadFiles), CaseName{});
 
 }  // namespace
+
+// ---- Rooms on the bench ------------------------------------------------------------
+
+// A refused ZERDAK_BENCH ends `zerdak measure` before it starts, with the reason.
+TEST(MeasureCommand, ARefusedBenchSettingEndsWithStatus2AndTheReason) {
+  const struct {
+    const char* room;
+    const char* reason;
+  } cases[] = {
+      {"room=/nonexistent-zerdak-folder/room.wav", "for room: the file does not exist"},
+      {"rt60=1", "\"rt60\" applies to room=classroom only"},
+      {"room=classroom,size=1x6x3", "for size: length: expected 2 to 50 metres"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = RunOnBench({"measure", "--clicks", "2"}, c.room);
+    ASSERT_TRUE(r.finished) << c.room;
+    EXPECT_EQ(r.exitCode, 2) << c.room << ": " << r.out << r.err;
+    EXPECT_TRUE(Contains(r.err, std::string("ZERDAK_BENCH: ") + "bad") ||
+                Contains(r.err, "ZERDAK_BENCH: key"))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, c.reason)) << c.room << ": " << r.err;
+    EXPECT_FALSE(Contains(r.out, "buffer 1")) << r.out;
+  }
+}
+
+// Through a room file the bench does not know the exact delay (it is the file's):
+// the JSON and the summary leave it out, and the measurement finds the file's.
+TEST(MeasureCommand, ThroughARoomFileTheExactDelayIsLeftOut) {
+  QTemporaryDir dir;
+  std::vector<int16_t> impulses(2 * 400, 0);
+  impulses[2 * 200] = 20000;      // left, 200 frames after the click
+  impulses[2 * 230 + 1] = 20000;  // right, 30 frames later
+  const QString room = "room=" + WriteFile(dir, "room.wav", Wav(2, 44100, impulses));
+
+  const ProgramResult json = RunOnBench({"measure", "--clicks", "3", "--json"}, room);
+  ASSERT_EQ(json.exitCode, 0) << json.out << json.err;
+  const QJsonObject o = ParseObject(json.out);
+  EXPECT_FALSE(o.contains("bench_delay_ms")) << json.out;
+  EXPECT_NEAR(o["delay_ms"].toObject()["mean"].toDouble(), 30 / 44.1, 0.0005) << json.out;
+
+  const ProgramResult text = RunOnBench({"measure", "--clicks", "3"}, room);
+  ASSERT_EQ(text.exitCode, 0) << text.out << text.err;
+  EXPECT_TRUE(Contains(text.out, "L->R delay:")) << text.out;
+  EXPECT_FALSE(Contains(text.out, "The simulated bench's exact")) << text.out;
+}

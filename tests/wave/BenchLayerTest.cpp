@@ -456,16 +456,16 @@ TEST_P(BenchClick, ArrivesAfterLatencyPlusDistanceOverSpeedOfSound) {
   }
 }
 
-// Sound travels at 331.3 m/s at 0 degrees Celsius, 325.18 at -10, 343.21 at 20,
-// 351.89 at 35 and 365.88 at 60; 0.10 m at 20 degrees are 0.10 / 343.21 s, or
-// 12.849 frames at 44100 frames per second.
+// Sound travels (Cramer's formula, dry air) at 331.45 m/s at 0 degrees Celsius,
+// 325.32 at -10, 343.36 at 20, 352.00 at 35 and 365.84 at 60; 0.10 m at 20
+// degrees are 0.10 / 343.36 s, or 12.844 frames at 44100 frames per second.
 INSTANTIATE_TEST_SUITE_P(Rooms, BenchClick,
-                         ::testing::Values(Room{0.10, 0.60, 20, 0, 44100, 12.8491, 77.0946},
-                                           Room{0.25, 1.70, -10, 0, 44100, 33.9044, 230.5499},
-                                           Room{0.05, 3.00, 35, 100, 44100, 100 + 6.2662,
-                                                100 + 375.9741},
-                                           Room{0.343, 0.5, 0, 7, 48000, 7 + 49.6951, 7 + 72.4419},
-                                           Room{1.0, 0.123, 60, 0, 22050, 60.2654, 7.4126}));
+                         ::testing::Values(Room{0.10, 0.60, 20, 0, 44100, 12.8437, 77.0621},
+                                           Room{0.25, 1.70, -10, 0, 44100, 33.8892, 230.4468},
+                                           Room{0.05, 3.00, 35, 100, 44100, 100 + 6.2642,
+                                                100 + 375.8517},
+                                           Room{0.343, 0.5, 0, 7, 48000, 7 + 49.6730, 7 + 72.4096},
+                                           Room{1.0, 0.123, 60, 0, 22050, 60.2715, 7.4134}));
 
 TEST_F(BenchLayer, LevelIsHalfScaleAtTenCentimetresAndClipsLikeAConverter) {
   bench::Settings s;
@@ -553,7 +553,7 @@ TEST_F(BenchLayer, StreamingKeepsClicksOneBufferApart) {
   for (int i = 0; i < kBuffers; ++i) ASSERT_EQ(waveOutWrite(out, play[i], kWaveHdrSize), 0u);
   bench::Advance(int64_t{kFrames} * kRecorded);
   ASSERT_EQ(recording.size(), size_t{kFrames} * kRecorded);
-  const int delay = 13;  // 0.10 m at 343.21 m/s: 12.85 frames at 44100 per second
+  const int delay = 13;  // 0.10 m at 343.36 m/s: 12.84 frames at 44100 per second
   for (int k = 0; k < kRecorded; ++k) {
     int best = 0;
     for (int i = 1; i < kFrames; ++i) {
@@ -572,16 +572,32 @@ TEST_F(BenchLayer, StreamingKeepsClicksOneBufferApart) {
 namespace wave {
 namespace {
 
+// The rooms the bench goes through in turn while it streams, one every
+// kBuffersPerRoom recorded buffers; the left microphone's direct sound arrives
+// at the same time in each.
+using RoomSequence = std::vector<std::string>;
+constexpr int kBuffersPerRoom = 5;
+
+class BenchRealTime : public ::testing::TestWithParam<RoomSequence> {};
+
+bench::Settings QuietRoom(const std::string& keys) {
+  bench::Settings s;
+  std::string error;
+  EXPECT_TRUE(bench::ParseSettings("noise=0,left=0.1," + keys, &s, &error)) << error;
+  return s;
+}
+
 // The bench's own clock thread, paced in real time: buffers stream through the
-// event loop (eventfd and socket notifier), and the clicks keep their distance.
-TEST(BenchRealTime, StreamsThroughTheEventLoop) {
+// event loop (eventfd and socket notifier), and the clicks keep their distance,
+// also while the GUI thread hands the clock new rooms, whose responses it
+// builds, and frees those the clock let go of.
+TEST_P(BenchRealTime, StreamsThroughTheEventLoop) {
   constexpr int kFrames = 1024, kBuffers = 4, kRecorded = 24;
+  const RoomSequence& rooms = GetParam();
   ASSERT_TRUE(SelectBackend(Backend::Bench));
   bench::SetClockMode(bench::ClockMode::RealTime);
   ASSERT_EQ(bench::CurrentClockMode(), bench::ClockMode::RealTime);
-  bench::Settings s;
-  s.noise = 0;
-  bench::Configure(s);
+  bench::Configure(QuietRoom(rooms[0]));
   Receiver r;
   const WAVEFORMATEX f = Pcm(2, 16, 44100);
   HWAVEOUT out = nullptr;
@@ -590,6 +606,7 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
   ASSERT_EQ(waveInOpen(&in, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);
   BufferSet play(kBuffers, kFrames * 4), rec(kBuffers, kFrames * 4);
   std::vector<int16_t> left;
+  int recorded = 0;
   r.onNote = [&](const Note& n) {
     if (n.message == MM_WOM_DONE) {
       waveOutWrite(out, n.header, kWaveHdrSize);
@@ -597,6 +614,8 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
       const auto* p = reinterpret_cast<const int16_t*>(n.header->lpData);
       for (uint32_t i = 0; i < n.bytesRecorded / 4; ++i) left.push_back(p[2 * i]);
       waveInAddBuffer(in, n.header, kWaveHdrSize);
+      if (++recorded % kBuffersPerRoom == 0)
+        bench::Configure(QuietRoom(rooms[size_t(recorded / kBuffersPerRoom) % rooms.size()]));
     }
   };
   for (int i = 0; i < kBuffers; ++i) {
@@ -638,6 +657,11 @@ TEST(BenchRealTime, StreamsThroughTheEventLoop) {
     EXPECT_EQ(peaks[i] - peaks[i - 1], kFrames) << "click " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, BenchRealTime,
+                         ::testing::Values(RoomSequence{"room=free"},
+                                           RoomSequence{"room=classroom", "room=free",
+                                                        "room=classroom,rt60=0.3,angle=90"}));
 
 }  // namespace
 }  // namespace wave

@@ -9,77 +9,18 @@
 #include <cmath>
 #include <vector>
 
-#include "WaveTestSupport.h"
+#include "BenchRecording.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
 namespace wave {
 namespace {
 
-constexpr int kFrames = 4096;
-constexpr double kRate = 44100;
-
-// A smooth click (a Gaussian of 2 frames' width, centred on frame 20) on the
-// left output channel at the start of each of `buffers` buffers; returns the
-// recorded frames (interleaved), output and input started together.
-std::vector<int16_t> Record(const bench::Settings& settings, int buffers, bool sharp = false) {
-  EXPECT_TRUE(SelectBackend(Backend::Bench));
-  bench::SetClockMode(bench::ClockMode::Manual);
-  bench::Configure(settings);
-  test::Receiver r;
-  const WAVEFORMATEX f = Pcm(2, 16, 44100);
-  HWAVEOUT out = nullptr;
-  HWAVEIN in = nullptr;
-  EXPECT_EQ(waveOutOpen(&out, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);
-  EXPECT_EQ(waveInOpen(&in, 0, &f, &r, 0, CALLBACK_WINDOW), 0u);
-  test::BufferSet play(buffers, kFrames * 4), rec(buffers, kFrames * 4);
-  for (int b = 0; b < buffers; ++b) {
-    for (int i = 0; i < 41; ++i) {
-      const double v = sharp ? (i == 0 ? 16000 : 0) : 16000 * std::exp(-(i - 20) * (i - 20) / 8.0);
-      play.Samples(b)[2 * i] = int16_t(std::lrint(v));
-    }
-    EXPECT_EQ(waveOutPrepareHeader(out, play[b], kWaveHdrSize), 0u);
-    EXPECT_EQ(waveInPrepareHeader(in, rec[b], kWaveHdrSize), 0u);
-    EXPECT_EQ(waveInAddBuffer(in, rec[b], kWaveHdrSize), 0u);
-  }
-  EXPECT_EQ(waveInStart(in), 0u);
-  for (int b = 0; b < buffers; ++b) EXPECT_EQ(waveOutWrite(out, play[b], kWaveHdrSize), 0u);
-  bench::Advance(int64_t{kFrames} * buffers);
-  std::vector<int16_t> samples;
-  for (int b = 0; b < buffers; ++b)
-    samples.insert(samples.end(), rec.Samples(b), rec.Samples(b) + 2 * kFrames);
-  waveOutReset(out);
-  waveInReset(in);
-  waveOutClose(out);
-  waveInClose(in);
-  QCoreApplication::sendPostedEvents();
-  return samples;
-}
-
-// The band-limited reconstruction of channel c at time t (frames).
-double At(const std::vector<int16_t>& s, int c, double t) {
-  double sum = 0;
-  const int centre = int(std::floor(t));
-  for (int n = std::max(0, centre - 48); n <= std::min<int>(s.size() / 2 - 1, centre + 48); ++n) {
-    const double u = t - n;
-    sum += s[2 * n + c] * (u == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u));
-  }
-  return sum / 32768.0;
-}
-
-// The peak's time near `guess`, by golden-section search of the reconstruction.
-double PeakNear(const std::vector<int16_t>& s, int c, double guess) {
-  int best = int(guess);
-  for (int n = int(guess) - 3; n <= int(guess) + 3; ++n)
-    if (At(s, c, n) > At(s, c, best)) best = n;
-  double a = best - 1.0, b = best + 1.0;
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  for (int i = 0; i < 60; ++i) {
-    const double x = b - g * (b - a), y = a + g * (b - a);
-    (At(s, c, x) > At(s, c, y) ? b : a) = At(s, c, x) > At(s, c, y) ? y : x;
-  }
-  return (a + b) / 2;
-}
+using test::At;
+using test::kFrames;
+using test::kRate;
+using test::PeakNear;
+using test::Record;
 
 bench::Settings Quiet() {
   bench::Settings s;
@@ -121,14 +62,14 @@ TEST(BenchRoom, TheWallsEchoArrivesAlongEachMicrophonesPath) {
   for (int c = 0; c < 2; ++c) {
     const double r = bench::MicrophoneDistance(s, c);
     const double echo = 20 + bench::EchoDelayFrames(s, r, kRate);
-    EXPECT_NEAR(echo - 20, (2 * 0.9 - r) / bench::SpeedOfSound(s.temp) * kRate, 1e-9);
+    EXPECT_NEAR(echo - 20, (2 * 0.9 - r) / bench::SpeedOfSound(s) * kRate, 1e-9);
     const double level = 16000 / 32768.0 * 0.05 * 0.6 / (2 * 0.9 - r);
     EXPECT_NEAR(PeakNear(y, c, echo), echo, 0.02) << c;
     EXPECT_NEAR(At(y, c, echo), level, level * 0.02) << c;
   }
   s.wall = 0;
   const auto plain = Record(s, 1);
-  const double echo = 20 + 1.6 / bench::SpeedOfSound(s.temp) * kRate;
+  const double echo = 20 + 1.6 / bench::SpeedOfSound(s) * kRate;
   EXPECT_LT(std::fabs(At(plain, 0, echo)), 1e-4) << "no wall, no echo";
 }
 

@@ -56,6 +56,17 @@ struct Bad {
   const char* named;  // what the message must mention
 };
 
+// Each text is refused with a message that mentions what its case names.
+template <size_t N>
+void ExpectRefused(const Bad (&cases)[N]) {
+  for (const Bad& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
 TEST(BenchSettings, MalformedStringsAreRefusedNamingTheCulprit) {
   const Bad cases[] = {
       {"left=abc", "left"},
@@ -171,12 +182,7 @@ TEST(BenchSettings, BadRoomValuesAreRefusedNamingTheKey) {
       {"mono=yes", "mono"},          {"mono=2", "mono"},
       {"mono=1,mono=0", "twice"},    {"echo=1", "mono"},  // the list of known keys
   };
-  for (const Bad& c : cases) {
-    Settings s;
-    std::string error;
-    EXPECT_FALSE(ParseSettings(c.text, &s, &error)) << c.text;
-    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " gave: " << error;
-  }
+  ExpectRefused(cases);
 }
 
 TEST(BenchSettings, ExactAnswersOfTheRoom) {
@@ -184,7 +190,7 @@ TEST(BenchSettings, ExactAnswersOfTheRoom) {
   s.left = 0.2;
   s.right = 0.5;
   s.latency = 5;
-  const double c = SpeedOfSound(s.temp);
+  const double c = SpeedOfSound(s);
   EXPECT_NEAR(LeftToRightFrames(s, 48000), 0.3 / c * 48000, 1e-9);
   EXPECT_NEAR(ArrivalFrames(s, 0.2, 4096, 48000), 4096 + 5 + 0.2 / c * 48000, 1e-9);
   EXPECT_DOUBLE_EQ(EchoDelayFrames(s, 0.2, 48000), -1.0);
@@ -197,11 +203,102 @@ TEST(BenchSettings, ExactAnswersOfTheRoom) {
   EXPECT_DOUBLE_EQ(MicrophoneDistance(s, 1), 0.2);
 }
 
+// The rooms' keys: the classroom's are read into the classroom, and its
+// distances and speed of sound are the bench's.
+TEST(BenchSettings, ClassroomKeysAreReadWithTheBenchsDistancesAndAir) {
+  Settings plain;
+  EXPECT_EQ(plain.room, RoomKind::Free);
+  EXPECT_DOUBLE_EQ(plain.humidity, 0);
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(
+      ParseSettings("room=classroom,rt60=1.2,table=0,aim=right,offaxis=20,angle=45,"
+                    "order=2,size=10.5x7x3.2,rh=50,left=0.2,right=0.9,temp=25",
+                    &s, &error))
+      << error;
+  EXPECT_EQ(s.room, RoomKind::Classroom);
+  const room::Classroom c = ClassroomFor(s);
+  EXPECT_DOUBLE_EQ(c.rt60, 1.2);
+  EXPECT_FALSE(c.table);
+  EXPECT_EQ(c.aim, room::Aim::Right);
+  EXPECT_DOUBLE_EQ(c.offAxisDb, 20);
+  EXPECT_DOUBLE_EQ(c.angleDegrees, 45);
+  EXPECT_EQ(c.order, 2);
+  EXPECT_DOUBLE_EQ(c.length, 10.5);
+  EXPECT_DOUBLE_EQ(c.width, 7);
+  EXPECT_DOUBLE_EQ(c.height, 3.2);
+  EXPECT_DOUBLE_EQ(c.left, 0.2);
+  EXPECT_DOUBLE_EQ(c.right, 0.9);
+  EXPECT_DOUBLE_EQ(c.speedOfSound, SpeedOfSound(s));
+  EXPECT_TRUE(ExactDelayKnown(s));
+  ASSERT_TRUE(ParseSettings("room=classroom", &s, &error)) << error;
+  const room::Classroom defaults;
+  EXPECT_DOUBLE_EQ(s.classroom.rt60, defaults.rt60);
+  EXPECT_EQ(s.classroom.order, defaults.order);
+  ASSERT_TRUE(ParseSettings("room=free,wall=2", &s, &error)) << error;
+  EXPECT_EQ(s.room, RoomKind::Free);
+}
+
+TEST(BenchSettings, BadRoomKeysAreRefusedNamingTheKeyAndWhatIsExpected) {
+  const Bad cases[] = {
+      {"room=", "expected free, classroom or the path"},
+      {"room=kitchen", "for room: the file does not exist"},
+      {"room=classroom,rt60=0", "for rt60: expected 0.1 to 5 seconds"},
+      {"room=classroom,rt60=slow", "for rt60: not a number"},
+      {"room=classroom,rt60=0.1", "for rt60: expected at least 0.129 seconds"},
+      {"room=classroom,table=2", "for table: expected 0 or 1"},
+      {"room=classroom,table=yes", "for table: expected 0 or 1"},
+      {"room=classroom,aim=up", "for aim: expected none, left or right"},
+      {"room=classroom,offaxis=-1", "for offaxis: expected 0 to 60 dB"},
+      {"room=classroom,offaxis=x", "for offaxis: not a number"},
+      {"room=classroom,angle=181", "for angle: expected 0 to 180 degrees"},
+      {"room=classroom,order=7", "for order: expected 0 to 6"},
+      {"room=classroom,order=1.5", "for order: expected a whole number"},
+      {"room=classroom,order=99999999999", "for order: expected a whole number"},
+      {"room=classroom,size=1x6x3", "for size: length: expected 2 to 50 metres"},
+      {"room=classroom,size=8x6", "for size: expected length x width x height"},
+      {"room=classroom,size=8x6x3x2", "for size: expected length x width x height"},
+      {"room=classroom,size=8x6x3x", "for size: expected length x width x height"},
+      {"room=classroom,size=8,6,3", "bad value \"8\" for size"},
+      {"room=classroom,size=", "for size: expected length x width x height"},
+      {"room=classroom,size=2x2x2,right=1.5", "for size: right: expected"},
+      {"room=classroom,right=7", "for room: right: expected"},
+      {"room=classroom,wall=3", "\"wall\" applies to the free field"},
+      {"room=classroom,reflect=0.2", "\"reflect\" applies to the free field"},
+      {"rt60=1", "\"rt60\" applies to room=classroom only"},
+      {"room=free,size=8x6x3", "\"size\" applies to room=classroom only"},
+      {"rh=101", "for rh: expected a relative humidity from 0 to 100 %"},
+      {"rh=-0.5", "for rh: expected a relative humidity"},
+      {"rh=damp", "for rh: not a number"},
+      {"room=classroom,room=free", "twice"},
+      {"ROOM=classroom", "unknown key"},
+  };
+  ExpectRefused(cases);
+}
+
+// Cramer's formula at 20 degrees Celsius: 343.36 m/s in dry air, 343.99 at 50 %
+// and 344.61 at 100 % relative humidity.
+TEST(BenchSettings, HumidityChangesTheExactDelayAsCramerSays) {
+  const struct {
+    const char* text;
+    double speed;
+  } cases[] = {{"rh=0", 343.3595}, {"rh=50", 343.9867}, {"rh=100", 344.6132}};
+  for (const auto& c : cases) {
+    Settings s;
+    std::string error;
+    ASSERT_TRUE(ParseSettings(std::string("left=0.1,right=0.6,") + c.text, &s, &error)) << error;
+    EXPECT_NEAR(SpeedOfSound(s), c.speed, 1e-3) << c.text;
+    EXPECT_NEAR(LeftToRightFrames(s, 44100), 0.5 / c.speed * 44100, 1e-4) << c.text;
+  }
+}
+
+// Cramer's formula in dry air: 331.45 m/s at 0 degrees Celsius, 343.36 at 20.
 TEST(BenchSettings, SpeedOfSoundAndDelay) {
-  EXPECT_DOUBLE_EQ(SpeedOfSound(0), 331.3);
-  EXPECT_NEAR(SpeedOfSound(20), 343.21, 0.01);
-  Settings s = Make(0.1, 0.6, 20, 12, 0);
-  EXPECT_NEAR(DelayFrames(s, 0.6, 44100), 12 + 77.0946, 1e-3);  // 0.6 m at 343.21 m/s
+  Settings s = Make(0.1, 0.6, 0, 12, 0);
+  EXPECT_NEAR(SpeedOfSound(s), 331.448, 0.001);
+  s.temp = 20;
+  EXPECT_NEAR(SpeedOfSound(s), 343.359, 0.001);
+  EXPECT_NEAR(DelayFrames(s, 0.6, 44100), 12 + 77.0621, 1e-3);  // 0.6 m at 343.36 m/s
   EXPECT_NEAR(DelayFrames(s, 0, 48000), 12, 1e-12);
 }
 
