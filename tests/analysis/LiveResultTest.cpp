@@ -78,7 +78,7 @@ TEST_F(AnalysisOnBench, ShowsTheDelayWithItsErrorAndTheSpeedOfSoundOnceTheDistan
       << Analysis->Result->Expected->text().toStdString();
   // The bench's air is dry: the measured speed is about 0.2 % below the humid air's.
   EXPECT_NEAR(speed.expected.deviationPercent,
-              (wave::bench::SpeedOfSound(Room.temp) / speed.expected.expected - 1) * 100, 0.05);
+              (wave::bench::SpeedOfSound(Room) / speed.expected.expected - 1) * 100, 0.05);
   Type(Analysis->Result->Humidity, QStringLiteral("0"));
   EXPECT_NEAR(Analysis->Result->SpeedNow().expected.expected, 343.359, 1e-3);
   EXPECT_TRUE(
