@@ -57,6 +57,8 @@ struct Result {
   double runErrorUs = NAN;  // of the run's mean delay
   uint32_t warnings = 0;
   double offAxisDb = 0;
+  double gateMs = 0;       // the mean echo gate of the accepted clicks
+  int rejections[8] = {};  // of the measured clicks, by verdict
 };
 
 bench::Settings SettingsFor(const Room& r, double offAxisDb) {
@@ -156,12 +158,16 @@ Result Measure(const Room& r) {
     if (k == kWarmUp) engine.Reset();
     const measure::ClickReading& reading =
         engine.Analyse(recording.data() + size_t(2) * k * kFrames, kFrames);
-    if (k < kWarmUp || reading.verdict != measure::Verdict::kAccepted) continue;
+    if (k < kWarmUp) continue;
+    ++result.rejections[std::clamp(int(reading.verdict), 0, 7)];
+    if (reading.verdict != measure::Verdict::kAccepted) continue;
     ++accepted;
     result.error.Add((reading.delayMs - truthMs) * 1000);
+    result.gateMs += reading.windowLength / kRate * 1000;
   }
   const measure::RunSummary run = engine.Summarise();
   result.accepted = double(accepted) / kMeasured;
+  if (accepted > 0) result.gateMs /= accepted;
   result.warnings = run.warnings;
   if (run.delay.valid) result.runErrorUs = (run.delay.mean - truthMs) * 1000;
   return result;
@@ -188,7 +194,7 @@ std::string WarningNames(uint32_t warnings) {
 }
 
 struct Goals {
-  int accepted = 0, acceptedOf = 0, accurate = 0, accurateOf = 0, unwarned = 0;
+  int accepted = 0, acceptedOf = 0, accurate = 0, accurateOf = 0, noResult = 0, unwarned = 0;
 };
 
 void PrintRow(const Room& r, const Result& x, Goals& goals) {
@@ -201,19 +207,25 @@ void PrintRow(const Room& r, const Result& x, Goals& goals) {
   const bool unwarned = off && std::isfinite(x.runErrorUs) && x.warnings == 0;
   goals.acceptedOf += clear;
   goals.accepted += clear && acceptedMet;
-  goals.accurateOf += separable;
-  goals.accurate += separable && accurateMet;
+  goals.accurateOf += separable && measured;
+  goals.accurate += separable && measured && accurateMet;
+  goals.noResult += !measured;
   goals.unwarned += unwarned;
   char aim[32];
   std::snprintf(aim, sizeof aim, r.weakerDb > 0 ? "left, -%.0f dB (%.0f)" : "between", r.weakerDb,
                 x.offAxisDb);
   std::printf(
-      "%4.1f s  %4.2f %4.2f m  %-5s  %-17s  %6.1f dB  %5.2f ms  %5.1f %%  %7.2f  %7.2f  %8.2f  "
-      "%s%s%s  %s\n",
+      "%4.1f s  %4.2f %4.2f m  %-5s  %-17s  %6.1f dB  %5.2f ms  %5.2f ms  %5.1f %%  %7.2f  %7.2f  "
+      "%8.2f  %s%s%s  %s\n",
       r.rt60, r.left, r.right, r.table ? "table" : "none", aim, x.directDb, x.reflectionMs,
-      100 * x.accepted, x.error.Bias(), x.error.Rms(), x.runErrorUs,
+      x.gateMs, 100 * x.accepted, x.error.Bias(), x.error.Rms(), x.runErrorUs,
       acceptedMet ? "" : "[accepted MISSED] ", accurateMet ? "" : "[accuracy MISSED] ",
       unwarned ? "[off without a warning] " : "", WarningNames(x.warnings).c_str());
+  for (int v = 1; v < 8; ++v) {
+    if (x.rejections[v] > 0)
+      std::printf("          rejected %d: %s\n", x.rejections[v],
+                  measure::Describe(measure::Verdict(v)));
+  }
 }
 
 void BM_Classroom(benchmark::State& state, Room room) {
@@ -226,6 +238,7 @@ void BM_Classroom(benchmark::State& state, Room room) {
   state.counters["rms_us"] = x.error.Rms();
   state.counters["run_error_us"] = x.runErrorUs;
   state.counters["warnings"] = x.warnings;
+  state.counters["gate_ms"] = x.gateMs;
 }
 
 }  // namespace
@@ -246,7 +259,8 @@ int main(int argc, char** argv) {
         "mean).\n\n",
         kFrames, kNoiseBelowDb, kMeasured, kWarmUp);
     std::printf(
-        " rt60  left right   table  aim (offaxis dB)    direct     refl.    accepted  bias     rms "
+        " rt60  left right   table  aim (offaxis dB)    direct     refl.      gate      accepted  "
+        "bias     rms "
         "    run err   warnings\n");
     Goals goals;
     for (const Room& r : Grid()) PrintRow(r, Measure(r), goals);

@@ -68,12 +68,13 @@ ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
                       first.found ? first.levelDb : NAN,
                       first.found ? first.crossing - 2 * EnvelopeHalfWidth(sampleRate) : INT64_MIN);
   const double longest = window.length - window.lead;
-  sound.reflection = longest;
+  sound.reflection = sound.fades = longest;
   if (sound.state == ChannelState::kOk) {
     const Reflection reflection =
         FirstReflection(found.stretch, level.peakFrame, sound.onset, level.noise, longest,
                         EnvelopeHalfWidth(sampleRate));
     sound.reflection = reflection.start;
+    sound.fades = reflection.fades;
     // A louder sound after the gate, behind a direct sound that died down: a
     // louder reflection, not the louder part of a long sound (a clap).
     sound.louderLater = reflection.diedDown && loudest.peak > kLouderLater * level.peak &&
@@ -119,7 +120,10 @@ PairDelay JudgePair(LagEstimator& estimator, const GateWindow& longest,
   const double reflection = PairReflection(left.sound, right.sound, longest);
   if (reflection < longest.shortest) pair.warnings |= kEchoClose;
   if (left.sound.louderLater || right.sound.louderLater) pair.warnings |= kDirectWeak;
-  pair.gate = ShortenedGate(longest, reflection);
+  // Frames after the direct sound has faded into what precedes it add that (the
+  // reverberation of the clicks before, alike in every click) and not the click.
+  const double fades = std::min(left.sound.fades, right.sound.fades);
+  pair.gate = ShortenedGate(longest, std::min(reflection, std::max(fades, longest.shortest)));
   estimator.SetWindow(pair.gate);
   int64_t first = 0;
   const int count =

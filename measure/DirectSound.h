@@ -65,6 +65,8 @@ struct DirectSound {
   // Frames after the onset at which the first reflection begins: the longest
   // echo gate's length after the onset when none begins within it.
   double reflection = 0;
+  // ... and at which it fades into what precedes it (the same when it does not).
+  double fades = 0;
   bool louderLater = false;  // a reflection after the longest gate is louder than it
 };
 

@@ -108,7 +108,7 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
     if (!out[c]->valid) continue;
     arrivals_[c].Add(out[c]->arrivalMs);
     trend_[c].Add(bufferTime, out[c]->arrivalFrames, double(frames));
-    if (LevelChanging(c, out[c]->peak)) reading_.warnings |= kLevelChanging;
+    if (LevelChanging(c, out[c]->peak, out[c]->noise)) reading_.warnings |= kLevelChanging;
   }
   const ClockTrend& trend = LongerTrend();
   if (trend.Count() >= kMinTrend && std::fabs(trend.Ppm()) > config_.driftLimitPpm &&
@@ -163,13 +163,16 @@ void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, Chan
   out.arrivalMs = out.arrivalFrames / config_.sampleRate * 1000.0;
 }
 
-bool Engine::LevelChanging(int c, double level) {
+bool Engine::LevelChanging(int c, double level, double background) {
   Channel& ch = channels_[c];
   ch.levels[ch.levelsSeen % kLevels] = level;  // over the oldest once all are filled
   const int64_t count = std::min<int64_t>(++ch.levelsSeen, kLevels);
   if (count < kMinLevels) return false;
   const auto [low, high] = std::minmax_element(ch.levels.begin(), ch.levels.begin() + count);
-  return *high > *low * levelRatio_;
+  // What precedes a click (noise, reverberation) adds to its peak by up to about
+  // twice its RMS either way: a spread that it explains is no gain control.
+  const double spread = 1.0 + 2.0 * background / std::max(*low, kQuantisationNoise);
+  return *high > *low * levelRatio_ * spread * spread;
 }
 
 const ClockTrend& Engine::LongerTrend() const {

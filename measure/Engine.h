@@ -102,7 +102,7 @@ class Engine {
   };
 
   void TimeChannel(int c, DirectSound& sound, const Segment& stretch, ChannelReading& out);
-  bool LevelChanging(int c, double level);
+  bool LevelChanging(int c, double level, double background);
   // The drift is judged on the channel that has timed more clicks.
   const ClockTrend& LongerTrend() const;
 

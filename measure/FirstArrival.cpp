@@ -33,6 +33,9 @@ constexpr double kDiedAway = 0.25;
 constexpr double kReflectionRise = 1.5;
 constexpr double kReflectionShare = 0.1;
 constexpr double kReflectionOverBackground = 3.0;
+// The direct sound has faded where its envelope sinks below this multiple of the
+// background (6 dB): later frames add more of the background than of the click.
+constexpr double kFadedOverBackground = 2.0;
 
 int Frames(double ms, double sampleRate) {
   return std::max(1, static_cast<int>(std::lround(ms * sampleRate / 1000.0)));
@@ -171,7 +174,8 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
       arrival.background = background.rms;
       arrival.levelDb = 20.0 * std::log10(top / background.rms);
       arrival.peakFrame = start;
-      for (int64_t g = start; g <= std::min(start + rise, in.frames - 1); ++g) {
+      // Over the frames its envelope read.
+      for (int64_t g = start; g <= std::min(start + rise + half, in.frames - 1); ++g) {
         if (std::fabs(x.At(g)) > std::fabs(x.At(arrival.peakFrame))) arrival.peakFrame = g;
       }
       arrival.peak = std::fabs(x.At(arrival.peakFrame));
@@ -225,17 +229,22 @@ Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, do
       std::max(kReflectionShare * std::sqrt(top / width), kReflectionOverBackground * background);
   const int64_t last = static_cast<int64_t>(std::floor(onset + limit));
   double lowest = top;
+  Reflection r{limit, false, limit};
   p = power(t);
   for (int64_t u = t + 1; u <= last; ++u) {
     p += double(x.At(u + half)) * x.At(u + half) - double(x.At(u - half - 1)) * x.At(u - half - 1);
     lowest = std::min(lowest, std::max(p, 0.0));
     const double envelope = std::sqrt(std::max(p, 0.0) / width);
+    if (r.fades == limit && envelope < kFadedOverBackground * background)
+      r.fades = std::clamp(double(u) - onset, 0.0, limit);
     const bool diedDown = lowest <= kDiedDown * kDiedDown * top;
     if (diedDown && p > kReflectionRise * kReflectionRise * lowest && envelope > floor) {
-      return {std::clamp(double(u) - onset, 0.0, limit), lowest <= kDiedAway * kDiedAway * top};
+      r.start = std::clamp(double(u) - onset, 0.0, limit);
+      break;
     }
   }
-  return {limit, lowest <= kDiedAway * kDiedAway * top};
+  r.diedDown = lowest <= kDiedAway * kDiedAway * top;
+  return r;
 }
 
 template FirstArrival FindFirstArrival(const StereoSamples<int16_t>&, int, double, int64_t, int64_t,

@@ -67,6 +67,9 @@ bool ReverberantBackground(const StereoSamples<Sample>& in, int channel, double 
 struct Reflection {
   double start = 0;       // frames after the onset; `limit` when none begins before
   bool diedDown = false;  // the direct sound fell to a quarter of its top within the limit
+  // Frames after the onset where the direct sound fades into the background (its
+  // envelope within 6 dB of it); `limit` when it does not before.
+  double fades = 0;
 };
 Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, double background,
                            double limit, int half);
