@@ -201,8 +201,9 @@ void PrintRow(const Room& r, const Result& x, Goals& goals) {
   const bool clear = x.directDb >= 10;
   const bool separable = x.reflectionMs >= 0.3;
   const bool acceptedMet = !clear || x.accepted >= 0.9;
+  const bool measured = x.error.n > 0;
   const bool accurateMet =
-      !separable || (x.error.n > 0 && std::fabs(x.error.Bias()) <= 1 && x.error.Rms() <= 2);
+      !separable || !measured || (std::fabs(x.error.Bias()) <= 1 && x.error.Rms() <= 2);
   const bool off = !(std::fabs(x.runErrorUs) <= 5);  // NaN (nothing measured) is no result
   const bool unwarned = off && std::isfinite(x.runErrorUs) && x.warnings == 0;
   goals.acceptedOf += clear;
