@@ -75,11 +75,12 @@ double ClickTemplate::ValueAt(double t) const {
 
 double ClickTemplate::Arrival() const {
   // The first lobe: the first frame that swings kLobeShare of the shape's largest
-  // (the shape is normalised to 1) and no less than the next one.
+  // (the shape is normalised to 1) and no less than the next one of its sign.
   int lobe = -1;
   for (int i = 0; i < count_ && lobe < 0; ++i) {
-    const float next = i + 1 < count_ ? std::fabs(shape_[i + 1]) : 0.0f;
-    if (std::fabs(shape_[i]) >= kLobeShare && std::fabs(shape_[i]) >= next) lobe = i;
+    const float x = shape_[size_t(i)], next = i + 1 < count_ ? shape_[size_t(i) + 1] : 0.0f;
+    const bool top = next * x <= 0.0f || std::fabs(x) >= std::fabs(next);
+    if (std::fabs(x) >= kLobeShare && top) lobe = i;
   }
   if (lobe < 0) return onset_;
   const double sign = shape_[size_t(lobe)] < 0 ? -1.0 : 1.0;

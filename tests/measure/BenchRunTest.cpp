@@ -4,8 +4,15 @@
 // drifting clock and mono input raise their warnings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "measure/Measure.h"
+#include "platform/wave/BandLimited.h"
 #include "platform/wave/BenchClickRun.h"
+#include "tests/soundfile/SoundFileTestSupport.h"
 
 namespace measure {
 namespace {
@@ -55,6 +62,97 @@ TEST(BenchRun, ADriftingPlaybackClockAndAMonoInputAreReported) {
   summary = StreamedRun(s, 10);
   EXPECT_EQ(summary.warnings, kIdenticalChannels);
   EXPECT_NEAR(summary.delay.mean, 0.0, 1e-9);
+}
+
+// An arrival is never earlier than the sound's arrival (latency + distance / c):
+// it lies within 20 us after it, with a flat response and with a small
+// loudspeaker's, so that the mark sits at the click's visible start and a series
+// with one microphone reads the latency as its intercept.
+TEST(BenchRun, ArrivalsLieAtTheSoundsArrivalNeverBefore) {
+  struct Case {
+    wave::bench::Response response;
+    double left, right;
+    int latency;
+  } cases[] = {{wave::bench::Response::Ideal, 0.10, 0.60, 0},
+               {wave::bench::Response::Ideal, 0.237, 0.411, 300},
+               {wave::bench::Response::Speaker, 0.10, 0.60, 0},
+               {wave::bench::Response::Speaker, 0.333, 1.07, 1000}};
+  for (const Case& c : cases) {
+    wave::bench::Settings s;
+    s.response = c.response;
+    s.left = c.left;
+    s.right = c.right;
+    s.latency = c.latency;
+    s.noise = 0.0003;
+    const RunSummary run = StreamedRun(s, 24);
+    for (int channel : {0, 1}) {
+      const double metres = channel == 0 ? c.left : c.right;
+      const double exactMs = wave::bench::ArrivalFrames(s, metres, 0, kRate) / kRate * 1000;
+      const double afterUs = ((channel == 0 ? run.left : run.right).mean - exactMs) * 1000;
+      EXPECT_GE(afterUs, 0.0) << metres << " m";
+      EXPECT_LE(afterUs, 20.0) << metres << " m";
+    }
+  }
+}
+
+// A measured-style room response: the direct sound, a few reflections and a
+// decaying tail of many small ones, each a band-limited impulse at its exact
+// place; different on the two channels, and on the right channel everything
+// `shift` frames later.
+void AddImpulse(std::vector<int32_t>& samples, int c, double at, double amplitude) {
+  const int whole = int(std::floor(at));
+  const auto taps = wave::BandLimitedDelay(at - whole);
+  for (int i = 0; i < wave::kBandLimitedTaps; ++i) {
+    const size_t frame = size_t(whole + i - (wave::kBandLimitedHalfWidth - 1));
+    if (2 * frame + 1 < samples.size())
+      samples[2 * frame + c] += int32_t(std::lrint(taps[size_t(i)] * amplitude * 2147483647.0));
+  }
+}
+
+std::string MeasuredStyleResponse(const soundfile::test::TempDir& dir, int rate, double shift) {
+  const std::string path = dir.File("room-" + std::to_string(shift) + ".wav");
+  const int frames = rate / 2;
+  std::vector<int32_t> samples(size_t(2 * frames), 0);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> when(0, 1), sign(-1, 1);
+  const double direct[2] = {0.0021 * rate, 0.0052 * rate};  // 0.72 m and 1.78 m
+  for (int c = 0; c < 2; ++c) {
+    const double offset = c == 1 ? shift : 0.0;
+    AddImpulse(samples, c, direct[c] + offset, 0.4 / (1 + c));
+    // Early reflections 1.5 to 8 ms behind, then a tail decaying 60 dB in 0.4 s.
+    for (double ms : {1.5 + c, 3.1, 4.4 + 0.7 * c, 8.0}) {
+      AddImpulse(samples, c, direct[c] + offset + ms * rate / 1000, 0.12 * sign(random));
+    }
+    for (int k = 0; k < 3000; ++k) {
+      const double t = 0.01 + 0.45 * when(random);
+      AddImpulse(samples, c, direct[c] + offset + t * rate,
+                 0.02 * std::exp(-6.91 * t / 0.4) * sign(random));
+    }
+  }
+  soundfile::test::MakeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, rate, 2, samples);
+  return path;
+}
+
+// Through a measured-style response at another rate, a known shift of one channel
+// moves the measured delay by exactly that shift (to 0.5 us), in the program's
+// cycle with the room's reverberation of the clicks before.
+TEST(BenchRun, AShiftOfAMeasuredResponsesChannelMovesTheDelayByItsSize) {
+  soundfile::test::TempDir dir;
+  const int rate = 48000;
+  double delay[2] = {NAN, NAN};
+  const double shifts[2] = {0.0, 0.37};
+  for (int k = 0; k < 2; ++k) {
+    wave::bench::Settings s;
+    std::string error;
+    ASSERT_TRUE(wave::bench::ParseSettings(
+        "response=speaker,noise=0.0002,room=" + MeasuredStyleResponse(dir, rate, shifts[k]), &s,
+        &error))
+        << error;
+    const RunSummary run = StreamedRun(s, 40);
+    EXPECT_GE(run.accepted, 36) << shifts[k];
+    delay[k] = run.delay.mean;
+  }
+  EXPECT_NEAR((delay[1] - delay[0]) * 1000, 0.37 / rate * 1e6, 0.5);
 }
 
 }  // namespace
