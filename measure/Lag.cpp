@@ -8,7 +8,8 @@ namespace measure {
 
 namespace {
 
-constexpr int kHalfWidth = 8;  // taps either side of the sinc reconstruction
+constexpr double kPi = 3.14159265358979323846;  // M_PI is POSIX, not standard C++
+constexpr int kHalfWidth = 8;                   // taps either side of the sinc reconstruction
 
 struct Peak {
   double position = 0;  // in units of the sample spacing
@@ -23,16 +24,16 @@ struct Kernel {
 Kernel WindowedSinc(double u, double sinPu, double cosPu) {
   double s, s1, s2;
   if (std::fabs(u) < 1e-3) {
-    const double p2 = M_PI * M_PI;
+    const double p2 = kPi * kPi;
     s = 1.0 - p2 * u * u / 6.0;
     s1 = -p2 * u / 3.0;
     s2 = -p2 / 3.0;
   } else {
-    const double g = sinPu, g1 = M_PI * cosPu, g2 = -M_PI * M_PI * sinPu;
+    const double g = sinPu, g1 = kPi * cosPu, g2 = -kPi * kPi * sinPu;
     const double inv = 1.0 / u, inv2 = inv * inv;
-    s = g * inv / M_PI;
-    s1 = (g1 * inv - g * inv2) / M_PI;
-    s2 = (g2 * inv - 2.0 * g1 * inv2 + 2.0 * g * inv2 * inv) / M_PI;
+    s = g * inv / kPi;
+    s1 = (g1 * inv - g * inv2) / kPi;
+    s2 = (g2 * inv - 2.0 * g1 * inv2 + 2.0 * g * inv2 * inv) / kPi;
   }
   const double x = u / kHalfWidth;
   const double q = 1.0 - x * x;
@@ -45,7 +46,7 @@ Kernel WindowedSinc(double u, double sinPu, double cosPu) {
 
 // The reconstruction and its derivatives at t.
 Kernel Reconstruct(const double* r, int count, double t) {
-  const double sinPt = std::sin(M_PI * t), cosPt = std::cos(M_PI * t);
+  const double sinPt = std::sin(kPi * t), cosPt = std::cos(kPi * t);
   const int centre = static_cast<int>(std::floor(t));
   Kernel sum{0, 0, 0};
   for (int j = std::max(0, centre - kHalfWidth + 1); j <= std::min(count - 1, centre + kHalfWidth);
@@ -110,7 +111,7 @@ Peak RefinePeak(const double* r, int count, int top, Peak guess) {
 }  // namespace
 
 void ResampleTaps(double fraction, double* taps) {
-  const double sinPf = std::sin(M_PI * fraction), cosPf = std::cos(M_PI * fraction);
+  const double sinPf = std::sin(kPi * fraction), cosPf = std::cos(kPi * fraction);
   double sum = 0;
   for (int j = 0; j < kResampleTaps; ++j) {
     const int offset = j - (kResampleTaps / 2 - 1);  // -15 .. 16
