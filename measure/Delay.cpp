@@ -91,23 +91,39 @@ template ChannelSound FindChannelSound(const StereoSamples<float>&, int, const C
                                        const Limits&, float*, const BlockPeaks*);
 
 template <typename Sample>
-void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate) {
+void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate,
+                 const double (&before)[2]) {
   for (int c = 0; c < 2; ++c) {
     DirectSound& sound = sounds[c].sound;
     const DirectSound& other = sounds[1 - c].sound;
     const bool unclear = sound.state == ChannelState::kWeak || sound.state == ChannelState::kSilent;
     if (!unclear) continue;
-    // Where the click was: its own weak onset, else where the other channel heard it.
+    // When the click came: where the other channel heard it, or this channel's
+    // own weak onset if that is earlier (or the other heard nothing).
     const bool own = sound.state == ChannelState::kWeak;
-    if (!own && other.state == ChannelState::kSilent) continue;
-    const double onset = own ? sound.onset : other.onset;
-    if (ReverberantBackground(in, c, sound.level.mean, onset, sound.level.noise, sampleRate))
+    const bool heard = other.state != ChannelState::kSilent;
+    if (!own && !heard) continue;
+    const double click =
+        own && heard ? std::min(sound.onset, other.onset) : (own ? sound.onset : other.onset);
+    // What preceded the click on this channel: the 2 ms before it, those before
+    // the input's start counting with `before`.
+    const int64_t at = std::clamp<int64_t>(static_cast<int64_t>(std::floor(click)), 0, in.frames);
+    const int64_t window = std::max<int64_t>(1, std::lround(0.002 * sampleRate));
+    const int64_t read = std::min(window, at);
+    const double inside = TailLevel(in, c, sound.level.mean, at - read, at, sampleRate);
+    const double outside = std::isfinite(before[c]) ? before[c] : sound.level.noise;
+    const double preceding =
+        std::sqrt((double(read) * inside * inside + double(window - read) * outside * outside) /
+                  double(window));
+    if (ReverberantBackground(in, c, sound.level.mean, click, preceding, sampleRate))
       sound.state = ChannelState::kDrowned;
   }
 }
 
-template void FindDrowned(const StereoSamples<int16_t>&, ChannelSound (&)[2], double);
-template void FindDrowned(const StereoSamples<float>&, ChannelSound (&)[2], double);
+template void FindDrowned(const StereoSamples<int16_t>&, ChannelSound (&)[2], double,
+                          const double (&)[2]);
+template void FindDrowned(const StereoSamples<float>&, ChannelSound (&)[2], double,
+                          const double (&)[2]);
 
 PairDelay JudgePair(LagEstimator& estimator, const GateWindow& longest,
                     const ChannelSound (&sounds)[2], float* scratch, double prior,
@@ -182,7 +198,8 @@ DelayReading Around(const Sample* interleaved, int64_t frames, double sampleRate
     found[c] = FindChannelSound(in, c, level, from, to, level.noise, sampleRate, window,
                                 options.limits, buffer[c].data());
   }
-  FindDrowned(in, found, sampleRate);
+  const double before[2] = {found[0].sound.level.noise, found[1].sound.level.noise};
+  FindDrowned(in, found, sampleRate, before);
   reading.left = found[0].sound;
   reading.right = found[1].sound;
   LagEstimator estimator(window, options.interpolation);

@@ -85,8 +85,11 @@ ChannelSound FindChannelSound(const StereoSamples<Sample>& in, int channel,
 // A channel that heard no click clearly (too weak or silent) while the room's
 // reverberation fills it, around the time of its own weak click or of the other
 // channel's click, is drowned in the reverberation: a louder click would not help.
+// `before` is the RMS of what precedes the input on each channel (NaN: unknown),
+// for a click near its start.
 template <typename Sample>
-void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate);
+void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate,
+                 const double (&before)[2]);
 
 // The verdict on the two channels' direct sounds and, when both are usable, the
 // L->R lag between them.

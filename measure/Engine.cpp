@@ -76,14 +76,15 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
   const StereoSamples<int16_t> in{interleaved, frames};
   ChannelSound found[2];
   ChannelReading* out[2] = {&reading_.left, &reading_.right};
+  const double before[2] = {tail_[0], tail_[1]};  // the end of the last buffer
   for (int c = 0; c < 2; ++c) {
-    const double before = std::isfinite(tail_[c]) ? tail_[c] : scan.level[c].noise;
+    const double preceding = std::isfinite(before[c]) ? before[c] : scan.level[c].noise;
     found[c] =
-        FindChannelSound(in, c, scan.level[c], 0, frames, before, rate, window_,
+        FindChannelSound(in, c, scan.level[c], 0, frames, preceding, rate, window_,
                          config_.estimator.limits, channels_[c].stretch.data(), &scan.blocks[c]);
     tail_[c] = TailLevel(in, c, scan.level[c].mean, 0, frames, rate);
   }
-  FindDrowned(in, found, rate);
+  FindDrowned(in, found, rate, before);
   for (int c = 0; c < 2; ++c) {
     DirectSound& sound = found[c].sound;
     if (sound.state == ChannelState::kOk) TimeChannel(c, sound, found[c].stretch, *out[c]);
