@@ -269,8 +269,10 @@ int main(int argc, char** argv) {
         "\naccepted >= 90 %% where the direct sound stands 10 dB above: %d of %d rooms\n"
         "bias <= 1 us and rms <= 2 us where the first reflection is 0.3 ms or more behind: %d of "
         "%d rooms\n"
+        "no click accepted (the reading says why): %d rooms\n"
         "off by more than 5 us without a warning: %d rooms\n\n",
-        goals.accepted, goals.acceptedOf, goals.accurate, goals.accurateOf, goals.unwarned);
+        goals.accepted, goals.acceptedOf, goals.accurate, goals.accurateOf, goals.noResult,
+        goals.unwarned);
   }
   if (mode != "--table") {
     for (const Room& r : Grid()) {
