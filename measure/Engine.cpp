@@ -109,7 +109,10 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
     if (!out[c]->valid) continue;
     arrivals_[c].Add(out[c]->arrivalMs);
     trend_[c].Add(bufferTime, out[c]->arrivalFrames, double(frames));
-    if (LevelChanging(c, out[c]->peak, out[c]->noise)) reading_.warnings |= kLevelChanging;
+    // The level of clicks that both channels heard alike: a channel's sound in a
+    // rejected buffer may be another one (a reflection in a reverberant room).
+    if (reading_.verdict == Verdict::kAccepted && LevelChanging(c, out[c]->peak, out[c]->noise))
+      reading_.warnings |= kLevelChanging;
   }
   const ClockTrend& trend = LongerTrend();
   if (trend.Count() >= kMinTrend && std::fabs(trend.Ppm()) > config_.driftLimitPpm &&
