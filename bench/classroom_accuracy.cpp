@@ -57,6 +57,8 @@ struct Result {
   double runErrorUs = NAN;  // of the run's mean delay
   uint32_t warnings = 0;
   double offAxisDb = 0;
+  double weakerByDb =
+      0;  // how far the right microphone's strongest reflection stands above its direct sound
   double gateMs = 0;       // the mean echo gate of the accepted clicks
   int rejections[8] = {};  // of the measured clicks, by verdict
 };
@@ -121,6 +123,7 @@ Result Measure(const Room& r) {
   Result result;
   result.offAxisDb = r.weakerDb > 0 ? OffAxisFor(r) : 0;
   bench::Settings s = SettingsFor(r, result.offAxisDb);
+  result.weakerByDb = WeakerBy(s);
   const room::ClassroomResponse facts = room::MakeClassroom(bench::ClassroomFor(s), kRate);
   double weakerGain = INFINITY, reflection = INFINITY;
   int weaker = 0;
@@ -213,13 +216,17 @@ void PrintRow(const Room& r, const Result& x, Goals& goals) {
   goals.noResult += !measured;
   goals.unwarned += unwarned;
   char aim[32];
-  std::snprintf(aim, sizeof aim, r.weakerDb > 0 ? "left, -%.0f dB (%.0f)" : "between", r.weakerDb,
-                x.offAxisDb);
+  if (r.weakerDb > 0) {
+    std::snprintf(aim, sizeof aim, "left -%.0f: %.0f dB", r.weakerDb, x.offAxisDb);
+  } else {
+    std::snprintf(aim, sizeof aim, "between");
+  }
   std::printf(
-      "%4.1f s  %4.2f %4.2f m  %-5s  %-17s  %6.1f dB  %5.2f ms  %5.2f ms  %5.1f %%  %7.2f  %7.2f  "
+      "%4.1f s  %4.2f %4.2f m  %-5s  %-17s  %+6.1f dB  %6.1f dB  %5.2f ms  %5.2f ms  %5.1f %%  "
+      "%7.2f  %7.2f  "
       "%8.2f  %s%s%s  %s\n",
-      r.rt60, r.left, r.right, r.table ? "table" : "none", aim, x.directDb, x.reflectionMs,
-      x.gateMs, 100 * x.accepted, x.error.Bias(), x.error.Rms(), x.runErrorUs,
+      r.rt60, r.left, r.right, r.table ? "table" : "none", aim, -x.weakerByDb, x.directDb,
+      x.reflectionMs, x.gateMs, 100 * x.accepted, x.error.Bias(), x.error.Rms(), x.runErrorUs,
       acceptedMet ? "" : "[accepted MISSED] ", accurateMet ? "" : "[accuracy MISSED] ",
       unwarned ? "[off without a warning] " : "", WarningNames(x.warnings).c_str());
   for (int v = 1; v < 8; ++v) {
@@ -240,6 +247,7 @@ void BM_Classroom(benchmark::State& state, Room room) {
   state.counters["run_error_us"] = x.runErrorUs;
   state.counters["warnings"] = x.warnings;
   state.counters["gate_ms"] = x.gateMs;
+  state.counters["weaker_by_db"] = x.weakerByDb;
 }
 
 }  // namespace
@@ -254,13 +262,17 @@ int main(int argc, char** argv) {
     std::printf(
         "Classrooms on the bench, a click every %d frames, response=speaker, noise %.0f dB below "
         "the weaker direct sound, %d clicks judged after %d.\n"
+        "aim: where the loudspeaker points, and for the left the asked weakness of the right "
+        "direct sound and the loudspeaker's front-to-back ratio that gives it (60 dB at most); "
+        "R direct = the right direct sound against its strongest reflection; "
         "direct = the weaker direct sound's envelope over the RMS of the 2 ms before it; "
         "reflection = the first reflection behind the direct sound; delay errors in us against "
         "the bench's exact answer (bias and rms of the accepted clicks, and of the run's "
         "mean).\n\n",
         kFrames, kNoiseBelowDb, kMeasured, kWarmUp);
     std::printf(
-        " rt60  left right   table  aim (offaxis dB)    direct     refl.      gate      accepted  "
+        " rt60  left right   table  aim: offaxis       R direct   direct     refl.      gate      "
+        "accepted  "
         "bias     rms "
         "    run err   warnings\n");
     Goals goals;
