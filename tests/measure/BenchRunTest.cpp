@@ -109,8 +109,9 @@ void AddImpulse(std::vector<int32_t>& samples, int c, double at, double amplitud
   }
 }
 
-std::string MeasuredStyleResponse(const soundfile::test::TempDir& dir, int rate, double shift) {
-  const std::string path = dir.File("room-" + std::to_string(shift) + ".wav");
+std::string MeasuredStyleResponse(const soundfile::test::TempDir& dir, int rate, double shift,
+                                  const std::string& name) {
+  const std::string path = dir.File(name + ".wav");
   const int frames = rate / 2;
   std::vector<int32_t> samples(size_t(2 * frames), 0);
   std::mt19937 random(17);
@@ -145,8 +146,9 @@ TEST(BenchRun, AShiftOfAMeasuredResponsesChannelMovesTheDelayByItsSize) {
     wave::bench::Settings s;
     std::string error;
     ASSERT_TRUE(wave::bench::ParseSettings(
-        "response=speaker,noise=0.0002,room=" + MeasuredStyleResponse(dir, rate, shifts[k]), &s,
-        &error))
+        "response=speaker,noise=0.0002,room=" +
+            MeasuredStyleResponse(dir, rate, shifts[k], "room" + std::to_string(k)),
+        &s, &error))
         << error;
     const RunSummary run = StreamedRun(s, 40);
     EXPECT_GE(run.accepted, 36) << shifts[k];
