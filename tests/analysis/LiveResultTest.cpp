@@ -77,6 +77,7 @@ QImage TextCell(const TFont& font, const std::string& text) {
   return cell;
 }
 
+// Whether `part` appears pixel for pixel somewhere in `picture` (both RGB32).
 bool Contains(const QImage& picture, const QImage& part) {
   const int rowBytes = part.width() * 4;
   for (int y = 0; y + part.height() <= picture.height(); ++y) {
