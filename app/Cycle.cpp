@@ -2,6 +2,8 @@
 // The measurement cycle: starting and stopping the audio streams, the click in
 // every played buffer and the conversion of every recorded buffer.
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPointer>
 #include <QToolButton>
 
 #include "app/Click.h"
@@ -42,11 +44,14 @@ void TForm1::CreateAudioComponents() {
 
 // One handler for both speed buttons: a launch that fails because recording
 // already runs is the stop. A start that fails says why; so does a playback
-// that cannot start, while the recording goes on without the click.
+// that cannot start, while the recording goes on without the click. Once
+// recording runs again, a message about an earlier failure is out of date.
 void TForm1::StartButtonClick(QObject* /*Sender*/) {
   const bool starting = !PauseButton->isVisibleTo(this);
+  const QPointer<QMessageBox> earlierMessage = AudioMessage;
   if (starting) PrepareStart();
   if (AudioIn1->Launch(&AudioIn1)) {
+    if (starting && earlierMessage) earlierMessage->close();
     // Recording runs even when playback cannot start (a sound from elsewhere,
     // a clap, can still be recorded); the window says so.
     PlaybackStarted = AudioOut1->Launch(&AudioOut1);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WindowProgram.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -16,6 +14,7 @@
 #include "app/Language.h"
 #include "app/Main.h"
 #include "app/QuitOnSignal.h"
+#include "app/RuntimeFolder.h"
 #include "app/StartUp.h"
 #include "app/analysis/AnalysisWindow.h"
 
@@ -32,6 +31,7 @@ bool g_starting = false;
 void StartMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
   if (!g_starting) return;
   if (type == QtFatalMsg) {
+    RuntimeFolder::RemoveNow();
     std::fprintf(stderr, "%s\n", DisplayFailureText(g_display).c_str());
     std::fflush(stderr);
     std::_Exit(1);
@@ -48,26 +48,6 @@ void OffscreenMessageHandler(QtMsgType type, const QMessageLogContext& context,
   }
   if (g_qtHandler) g_qtHandler(type, context, message);
 }
-
-// Qt wants a private runtime folder; a process started without a session (no
-// display, a container) has none, so it gets one of its own for its lifetime.
-class RuntimeFolder {
- public:
-  RuntimeFolder() {
-    const char* current = std::getenv("XDG_RUNTIME_DIR");
-    if (current && current[0] != '\0') return;
-    std::string pattern = "/tmp/zerdak-runtime-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-  }
-  ~RuntimeFolder() {
-    if (!path_.empty()) rmdir(path_.c_str());
-  }
-
- private:
-  std::string path_;
-};
 
 int RunUnattended(TForm1& form, TAnalysisWindow& analysis) {
   const char* path = std::getenv("ZERDAK_SNAPSHOT");

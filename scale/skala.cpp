@@ -146,7 +146,7 @@ int32_t LabelDigits(const ScalePlan& plan) {
 }
 
 // Pixel positions and labels of the major ticks; false when one lies beyond int32_t.
-bool PlaceMajorTicks(ScalePlan& plan) {
+bool PlaceMajorTicks(ScalePlan& plan, char separator) {
   const TickSteps& steps = plan.Steps;
   for (int32_t i = 0; i < steps.MajorCount; ++i) {
     const double v = static_cast<double>(steps.FirstMajorValue +
@@ -158,7 +158,7 @@ bool PlaceMajorTicks(ScalePlan& plan) {
                             static_cast<long double>(steps.MajorValueStep));
     plan.MajorPositions.push_back(position);
     plan.MajorLabels.push_back(
-        FormatTickLabel(plan.DigitCount, kTickLabelSeparator, labelValue, kTickLabelMarker));
+        FormatTickLabel(plan.DigitCount, separator, labelValue, kTickLabelMarker));
   }
   return true;
 }
@@ -210,7 +210,7 @@ ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout) {
       static_cast<double>(static_cast<long double>(layout.AxisLength) /
                           (static_cast<long double>(plan.DisplayMax) - plan.DisplayMin));
   plan.DigitCount = LabelDigits(plan);
-  if (!PlaceMajorTicks(plan) || !PlaceMinorTicks(plan)) return plan;
+  if (!PlaceMajorTicks(plan, scale.DecimalSeparator) || !PlaceMinorTicks(plan)) return plan;
 
   SetTickOutputs(plan);
   plan.Complete = true;

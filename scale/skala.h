@@ -12,6 +12,13 @@
 
 class TCanvas;
 
+// The tick labels' decimal separator unless the owner sets another: the
+// measurement window's design writes a comma. And their power-of-ten marker.
+constexpr char kTickLabelSeparator = ',';
+inline constexpr char kTickLabelMarker[] =
+    "\xC2\xB7"
+    "10^";  // middle dot, then 10^
+
 class Tscale {
  public:
   Tscale() = default;
@@ -27,6 +34,7 @@ class Tscale {
   uint8_t Orientation = 0;    // 0 above, 1 below, 2 right of, 3 left of the plot
   bool Visible = false;
   TColor TitleColor = clBlack;
+  char DecimalSeparator = kTickLabelSeparator;  // of the tick labels
 
   // Outputs of Draw: tick positions in pixels from the start of the axis.
   double MajorStart = 0.0;
@@ -109,9 +117,3 @@ struct ScalePlan {
 constexpr int32_t kMaxScaleTicks = 1000000;
 
 ScalePlan PlanScale(const Tscale& scale, const AxisLayout& layout);
-
-// Separator and power-of-ten marker of the drawn tick labels.
-constexpr char kTickLabelSeparator = ',';
-inline constexpr char kTickLabelMarker[] =
-    "\xC2\xB7"
-    "10^";  // middle dot, then 10^

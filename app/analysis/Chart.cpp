@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/analysis/Chart.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -65,6 +66,12 @@ bool Clip(double& x0, double& y0, double& x1, double& y1, double left, double to
 
 }  // namespace
 
+char ScaleDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode())
+                                                        : '.';
+}
+
 Chart::Chart(TCanvas& canvas, int width, int height)
     : canvas_(canvas), width_(std::max(width, 0)), height_(std::max(height, 0)) {
   area_ = TRect{kLeftMargin, kTopMargin, std::max(kLeftMargin + 1, width_ - kRightMargin),
@@ -74,6 +81,7 @@ Chart::Chart(TCanvas& canvas, int width, int height)
   y_.TitleGap = 32;    // the turned title whole within the 50 pixels
   x_.TitleGap = 25;
   y_.Visible = x_.Visible = true;
+  y_.DecimalSeparator = x_.DecimalSeparator = ScaleDecimalSeparator();
   y_.Canvas = x_.Canvas = &canvas_;
   // The axis runs along the area's length - 1 pixels: from Top to Bottom, and
   // from Left to Right.

@@ -3,7 +3,7 @@
 // left of it and the other scale below it (both `Tscale`), and the few shapes
 // the analysis window's plots are made of, clipped to the plot area. The look
 // follows the measurement window's plot: a light grey background, a lighter
-// grid and a black frame.
+// grid and a black frame; its numbers have the window's decimal separator.
 //
 // GUI thread (the canvas renders text).
 #pragma once
@@ -30,6 +30,11 @@ constexpr TColor kLowColour = RGB(0, 170, 0);
 constexpr TColor kHighColour = RGB(230, 160, 0);
 constexpr TColor kClipColour = kFarColour;
 constexpr TColor kOffColour = RGB(215, 215, 215);
+
+// The decimal separator of the window's other numbers (QLocale's default, as
+// ShowNumber writes them), for the tick labels of its scales; '.' where the
+// locale's is not one ASCII character.
+char ScaleDecimalSeparator();
 
 class Chart {
  public:

@@ -45,6 +45,7 @@ void DrawScale(TCanvas& canvas, int barTop, int barBottom) {
   scale.Canvas = &canvas;
   scale.Orientation = 3;
   scale.Visible = true;
+  scale.DecimalSeparator = analysis::ScaleDecimalSeparator();
   scale.TitleGap = 22;
   scale.ValueMin = TLevelMeters::kFloorDb;
   scale.ValueMax = 0.0;

@@ -26,9 +26,11 @@
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "platform/Canvas.h"
 #include "platform/PaintBox.h"
 #include "platform/QtConvert.h"
 #include "tests/analysis/AnalysisFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace analysis::test {
 namespace {
@@ -41,6 +43,67 @@ int PixelsOf(const QImage& picture, TColor colour) {
       count += (picture.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
   }
   return count;
+}
+
+// The translation into `language` (none for German), installed while this lives.
+class Translation {
+ public:
+  explicit Translation(Language language)
+      : installed_(InstallTranslation(*QCoreApplication::instance(), language)) {}
+  ~Translation() {
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(t);
+    }
+  }
+  Translation(const Translation&) = delete;
+  Translation& operator=(const Translation&) = delete;
+  bool Installed() const { return installed_; }
+
+ private:
+  bool installed_;
+};
+
+// `text` as a chart's scale writes it in `font`: black on its white cell.
+QImage TextCell(const TFont& font, const std::string& text) {
+  QImage probe(1, 1, QImage::Format_RGB32);
+  TCanvas measure(&probe);
+  measure.Font = font;
+  QImage cell(measure.TextWidth(text), measure.TextHeight(text), QImage::Format_RGB32);
+  TCanvas canvas(&cell);
+  canvas.Font = font;
+  canvas.Brush.Style = TBrushStyle::bsSolid;
+  canvas.Brush.Color = clWhite;
+  canvas.TextOut(0, 0, text);
+  return cell;
+}
+
+// Whether `part` appears pixel for pixel somewhere in `picture` (both RGB32).
+bool Contains(const QImage& picture, const QImage& part) {
+  const int rowBytes = part.width() * 4;
+  for (int y = 0; y + part.height() <= picture.height(); ++y) {
+    for (int x = 0; x + part.width() <= picture.width(); ++x) {
+      int row = 0;
+      while (row < part.height() && std::memcmp(picture.constScanLine(y + row) + x * 4,
+                                                part.constScanLine(row), rowBytes) == 0) {
+        ++row;
+      }
+      if (row == part.height()) return true;
+    }
+  }
+  return false;
+}
+
+// The tick labels with a decimal fraction (from "0.1" to "9.9" with
+// `separator`) found in the picture.
+QStringList FractionLabels(const QImage& picture, const TFont& font, char separator) {
+  QStringList found;
+  for (char whole = '0'; whole <= '9'; ++whole) {
+    for (char tenth = '1'; tenth <= '9'; ++tenth) {
+      const std::string label{whole, separator, tenth};
+      if (Contains(picture, TextCell(font, label))) found << QString::fromStdString(label);
+    }
+  }
+  return found;
 }
 
 // ---- The live result ------------------------------------------------------------------
@@ -332,7 +395,8 @@ TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {
 }
 
 TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {
-  ASSERT_TRUE(InstallTranslation(*QCoreApplication::instance(), Language::English));
+  const Translation translation(Language::English);
+  ASSERT_TRUE(translation.Installed());
   TAnalysisWindow english;
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(english.OpenButton->text(), QStringLiteral("&Open recording…"));
@@ -345,10 +409,42 @@ TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {
                            "the measurement window)."));
   EXPECT_TRUE(AnalysisTexts::About(QStringLiteral("9.9"))
                   .contains(QStringLiteral("GNU General Public License, version 3")));
-  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-    QCoreApplication::removeTranslator(t);
-  }
 }
+
+struct AxisLanguage {
+  const char* name;
+  Language language;
+  QLocale locale;
+  char separator;  // the decimal separator of the labels
+  char other;
+};
+
+class AxisLabels : public AnalysisOnBench, public testing::WithParamInterface<AxisLanguage> {};
+
+// The zoom's time axis runs in half milliseconds: its labels have the
+// decimal separator of the window's other numbers, whatever the measurement
+// window's scale writes.
+TEST_P(AxisLabels, HaveTheLanguagesDecimalSeparator) {
+  const AxisLanguage& c = GetParam();
+  DefaultLocale locale(c.locale);
+  const Translation translation(c.language);
+  ASSERT_TRUE(translation.Installed());
+  StartOnTheLeftChannel();
+  Record(4);
+  const QImage& zoom = Analysis->Zoom->Picture();
+  const QStringList shown = FractionLabels(zoom, Analysis->Zoom->Font, c.separator);
+  EXPECT_GE(shown.size(), 3) << shown.join(' ').toStdString();
+  const QStringList other = FractionLabels(zoom, Analysis->Zoom->Font, c.other);
+  EXPECT_TRUE(other.isEmpty()) << other.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, AxisLabels,
+    testing::Values(AxisLanguage{"english", Language::English,
+                                 QLocale(QLocale::English, QLocale::UnitedKingdom), '.', ','},
+                    AxisLanguage{"german", Language::German,
+                                 QLocale(QLocale::German, QLocale::Germany), ',', '.'}),
+    CaseName{});
 
 // ---- Its place on the screen -------------------------------------------------------------
 

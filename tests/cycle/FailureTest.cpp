@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Failures in sight: a recording that cannot start, or a stream that stops on
 // its own, ends the measurement with a message that names the stream's
-// FailureText, and Start works again afterwards; a playback that cannot start
-// is said while the recording goes on. A stop the user asked for says nothing.
-// Pictures of each message go to the test output folder.
+// FailureText, and Start works again afterwards and closes that message; a
+// playback that cannot start is said while the recording goes on. A stop the
+// user asked for says nothing. Pictures of each message go to the test output
+// folder.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -21,14 +22,18 @@ using wave::fault::Op;
 
 class Failures : public WindowOnBench {
  protected:
-  // The window measures again after the failure has been cleared.
+  // The window measures again after the failure has been cleared, and the
+  // failure's message no longer stands over the plot.
   void ExpectStartWorksAgain() {
     wave::fault::Clear();
     QTest::mouseClick(Form->StartButton, Qt::LeftButton);
     EXPECT_TRUE(Form->PauseButton->isVisible()) << Form->AudioIn1->FailureText;
     wave::bench::Advance(2 * kFrames);
+    Pump();
     EXPECT_TRUE(Form->AudioIn1->Running);
     EXPECT_TRUE(Form->AudioOut1->Running);
+    EXPECT_EQ(Message(), nullptr) << Message()->text().toStdString();
+    EXPECT_TRUE(Form->findChildren<QMessageBox*>().isEmpty());
   }
   void ExpectStopped() {
     EXPECT_TRUE(Form->StartButton->isVisible());

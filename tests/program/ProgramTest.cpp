@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program started as a user starts it: with no display, with a display
 // that cannot be opened, on a real X server (Xvfb), and in each command-line
-// mode without any display. No start may end in an abort.
+// mode without any display. No start may end in an abort (unless Qt is told
+// to, with QT_FATAL_WARNINGS), and no run leaves its runtime folder behind.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
@@ -253,6 +257,78 @@ INSTANTIATE_TEST_SUITE_P(Table, BadDisplay, testing::ValuesIn(kBadDisplays),
                          [](const testing::TestParamInfo<BadDisplayCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- The private runtime folder ---------------------------------------------------
+
+// The names of the entries made in a folder while this watches it.
+class CreationWatch {
+ public:
+  explicit CreationWatch(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+  }
+  ~CreationWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  CreationWatch(const CreationWatch&) = delete;
+  CreationWatch& operator=(const CreationWatch&) = delete;
+
+  QStringList Made() const {
+    QStringList names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n = 0; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (const char* p = buffer; p < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(p);
+        if (event->len > 0) names << QFile::decodeName(event->name);
+        p += sizeof(inotify_event) + event->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+struct RunEndCase {
+  const char* name;
+  std::map<QString, QString> set;
+  bool aborts;  // ended by Qt's abort rather than an exit status
+};
+
+class RunEnd : public testing::TestWithParam<RunEndCase> {};
+
+// Started without a session, as in a container, the program makes a runtime
+// folder of its own in the temporary folder; it is gone however the run ends:
+// normally, through the fatal error of a display that cannot be opened (exit
+// status 1), or through Qt's abort on a warning made fatal.
+TEST_P(RunEnd, LeavesNoRuntimeFolderBehind) {
+  const RunEndCase& c = GetParam();
+  QTemporaryDir temporary, output;
+  std::map<QString, QString> set = c.set;
+  set["XDG_RUNTIME_DIR"] = "";
+  set["TMPDIR"] = temporary.path();
+  set["ZERDAK_SNAPSHOT"] = output.filePath("window.png");
+  const CreationWatch watch(temporary.path());
+  const ProgramResult r = RunProgram({}, NoDisplayEnvironment(set));
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.crashed, c.aborts) << r.err;
+  const QStringList made = watch.Made();
+  ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+  EXPECT_TRUE(made[0].startsWith("zerdak-runtime-")) << made[0].toStdString();
+  const QStringList left =
+      QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+const RunEndCase kRunEnds[] = {
+    {"normal_end", {{"ZERDAK_AUDIO", "bench"}}, false},
+    {"display_cannot_be_opened", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}}, false},
+    {"fatal_warning",
+     {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}, {"QT_FATAL_WARNINGS", "1"}},
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RunEnd, testing::ValuesIn(kRunEnds), CaseName{});
 
 // ---- Real display servers ----------------------------------------------------------
 
