@@ -19,6 +19,8 @@ constexpr double kWeakMarginDb = 4.0;
 // ... when it starts with a peak this far (12 dB) above what precedes it, which
 // noise seldom reaches: noise alone is not a weak click.
 constexpr double kWeakPeakRatio = 4.0;
+// The background may fall this far within a stretch judged against one reading of it.
+constexpr double kDrift = 0.9;
 // The reverberation test: the level this long after the onset, against the background.
 constexpr double kAfterFromMs = 10.0, kAfterToMs = 30.0, kAfterMinMs = 5.0;
 constexpr double kReverberantRatio = 1.41;  // 3 dB
@@ -47,7 +49,13 @@ struct Channel {
   const StereoSamples<Sample>& in;
   int channel;
   double mean;
-  double At(int64_t f) const { return f >= 0 && f < in.frames ? in.At(f, channel) - mean : 0.0; }
+  double At(int64_t f) const {
+    if (f < 0 || f >= in.frames) return 0.0;
+    // 16-bit samples are always finite and within full scale.
+    if constexpr (std::is_same_v<Sample, int16_t>)
+      return double(in.interleaved[2 * f + channel]) * (1.0 / 32768.0) - mean;
+    return in.At(f, channel) - mean;
+  }
   // Sum and sum of squares of At over [a, b) within the input. 16-bit samples are
   // summed as integers: the search runs over every buffer.
   void Moments(int64_t a, int64_t b, double* sum, double* squares) const {
@@ -105,6 +113,30 @@ Background BackgroundAt(const Channel<Sample>& x, int64_t frame, int64_t first, 
   return g;
 }
 
+// The first frame of [from, to) where x stands `limit` or more from `centre`;
+// `to` when none does. 16-bit samples are compared as integers.
+template <typename Sample>
+int64_t NextAbove(const Channel<Sample>& x, int64_t from, int64_t to, double centre, double limit) {
+  from = std::max<int64_t>(from, 0);
+  to = std::min(to, x.in.frames);
+  if constexpr (std::is_same_v<Sample, int16_t>) {
+    const double c = (centre + x.mean) * 32768.0, l = limit * 32768.0;
+    const double high = std::ceil(c + l), low = std::floor(c - l);
+    if (high > 32767.0 && low < -32768.0) return to;
+    const int top = int(std::min(high, 32768.0)), bottom = int(std::max(low, -32769.0));
+    const int16_t* p = x.in.interleaved + 2 * from + x.channel;
+    for (int64_t f = from; f < to; ++f, p += 2) {
+      if (*p >= top || *p <= bottom) return f;
+    }
+    return to;
+  } else {
+    for (int64_t f = from; f < to; ++f) {
+      if (std::fabs(x.At(f) - centre) >= limit) return f;
+    }
+    return to;
+  }
+}
+
 // The envelope's top over centres [from, to] (2 * half + 1 frames each), and
 // the first centre at which it reaches `level` (-1 when it does not).
 struct Rise {
@@ -144,30 +176,36 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
   int block = 0;
   for (int64_t f = begin; f < end;) {
     int64_t stretchEnd = std::min<int64_t>(end, f + kStretchFrames);
-    const Background start = BackgroundAt(x, f, 0, window, gap, before);
-    const double threshold = kCandidateRatio * start.rms;
+    const Background stretch = BackgroundAt(x, f, 0, window, gap, before);
+    const double threshold = kCandidateRatio * stretch.rms;
     if (blockPeaks != nullptr && blockPeaks->count > 0) {
       while (block + 1 < blockPeaks->count && blockPeaks->begin[block + 1] <= f) ++block;
       stretchEnd = std::min(end, blockPeaks->begin[block + 1]);
       // The background may fall a little within a block: a margin keeps its
       // first arrival from being passed over.
-      if (blockPeaks->peak[block] < 0.8 * threshold - std::fabs(start.mean)) {
+      if (blockPeaks->peak[block] < kDrift * threshold - std::fabs(stretch.mean)) {
         f = stretchEnd;
         continue;
       }
     }
     for (; f < stretchEnd; ++f) {
-      if (std::fabs(x.At(f) - start.mean) < 0.8 * threshold) continue;
+      // Against the stretch's background first: the frame's own (the 2 ms
+      // before it) is read only for a frame that stands out against that.
+      f = NextAbove(x, f, stretchEnd, stretch.mean, kDrift * threshold);
+      if (f >= stretchEnd) break;
+      const double ratio = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0);
+      if (EnvelopeRise(x, f, f + rise, half, ratio * kDrift * stretch.rms).reached < 0) continue;
       const Background background = BackgroundAt(x, f, 0, window, gap, before);
       if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
-      const double weakest = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0) * background.rms;
+      const double weakest = ratio * background.rms;
       const Rise candidate = EnvelopeRise(x, f, f + rise, half, weakest);
       if (candidate.reached < 0) continue;
       const bool peaked = std::fabs(x.At(f) - background.mean) >= kWeakPeakRatio * background.rms;
       // The arrival starts where its envelope first stands out, which may be
       // later than a noise peak that started the look: its top and peak follow.
       const int64_t start = std::max(f, candidate.reached - half);
-      const double top = EnvelopeRise(x, start, start + rise, half, weakest).top;
+      const double top =
+          start == f ? candidate.top : EnvelopeRise(x, start, start + rise, half, weakest).top;
       FirstArrival arrival;
       arrival.found = true;
       arrival.crossing = start;
