@@ -171,6 +171,7 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
   const Channel<Sample> x{in, channel, mean};
   const int window = Frames(kBackgroundMs, sampleRate), gap = Frames(kGapMs, sampleRate);
   const int rise = MaxRiseFrames(sampleRate), half = EnvelopeHalfWidth(sampleRate);
+  const double ratio = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0);  // the weakest level
   before = std::max(before, kQuantisationNoise);
   const int64_t begin = std::max<int64_t>(from, 0), end = std::min(to, in.frames);
   int block = 0;
@@ -193,7 +194,6 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
       // before it) is read only for a frame that stands out against that.
       f = NextAbove(x, f, stretchEnd, stretch.mean, kDrift * threshold);
       if (f >= stretchEnd) break;
-      const double ratio = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0);
       if (EnvelopeRise(x, f, f + rise, half, ratio * kDrift * stretch.rms).reached < 0) continue;
       const Background background = BackgroundAt(x, f, 0, window, gap, before);
       if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
