@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "measure/EchoGate.h"
 #include "measure/Verdict.h"
-#include "measure/Window.h"
 
 namespace measure {
 

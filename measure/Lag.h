@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "measure/Window.h"
+#include "measure/EchoGate.h"
 
 namespace measure {
 
@@ -15,7 +15,7 @@ namespace measure {
 //         windowed-sinc reconstruction from 16 lags.
 //  kCosine: a cosine through the three top lags (exact for a cosine-shaped peak).
 //  kParabolic: a parabola through the three top lags (biased towards whole frames).
-// kSinc is the default: on the simulated room (bench/measure_accuracy: a small
+// kSinc is the default: on the simulated room (benchmarks/measure_accuracy: a small
 // loudspeaker, noise 35 dB below the weaker click, gains 1:1 to 1:6, with and
 // without an echo 1 ms behind) its L->R bias stays within 0.01 us and its rms at
 // the Cramer-Rao bound (0.23-0.25 us), while the cosine is biased by 0.14 us

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "measure/DirectSound.h"
+#include "measure/EchoGate.h"
 #include "measure/FirstArrival.h"
-#include "measure/Window.h"
 
 namespace measure {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 #include "scale/ScaleMath.h"
 #include "scale/skala.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include "platform/drawing/Graphics.h"
 
 class TCanvas;
 

@@ -17,7 +17,6 @@
 #include <algorithm>
 
 #include "app/Version.h"
-#include "app/WindowFont.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
@@ -26,7 +25,8 @@
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
-#include "platform/PaintBox.h"
+#include "platform/drawing/PaintBox.h"
+#include "platform/drawing/WindowFont.h"
 #include "platform/wave/Wave.h"
 
 namespace {
@@ -34,7 +34,7 @@ namespace {
 // The window draws at most this often while buffers come in: five times a
 // second is enough to read the numbers and watch the meters, and keeps the GUI
 // thread's whole work (both windows, the plot and the engine) within 2 % of a
-// core (bench/cycle_load).
+// core (benchmarks/cycle_load).
 constexpr int kRefreshMs = 200;
 constexpr int kBytesPerFrame = 4;  // stereo, 16 bits
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Graphics.h"
 #include "scale/skala.h"
 
 namespace analysis {

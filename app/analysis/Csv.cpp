@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 
 namespace analysis {
 

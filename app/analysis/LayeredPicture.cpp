@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/analysis/Chart.h"
-#include "platform/Canvas.h"
-#include "platform/PaintBox.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/PaintBox.h"
 
 namespace analysis {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "platform/drawing/Bitmap.h"
 
 class TCanvas;
 class TPaintBox;

@@ -11,7 +11,7 @@
 
 #include "app/analysis/LayeredPicture.h"
 #include "app/analysis/Levels.h"
-#include "platform/PaintBox.h"
+#include "platform/drawing/PaintBox.h"
 
 class TLevelMeters : public TPaintBox {
   Q_OBJECT

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/analysis/Chart.h"
-#include "platform/PaintBox.h"
+#include "platform/drawing/PaintBox.h"
 
 namespace analysis {
 

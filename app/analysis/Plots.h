@@ -12,7 +12,7 @@
 #include "app/analysis/ClickTrace.h"
 #include "app/analysis/LayeredPicture.h"
 #include "measure/Series.h"
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 
 class TPaintBox;
 

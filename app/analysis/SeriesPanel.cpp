@@ -17,7 +17,7 @@
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
-#include "platform/PaintBox.h"
+#include "platform/drawing/PaintBox.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <locale.h>
 #include <string.h>
 
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 
 namespace soundfile::detail {
 

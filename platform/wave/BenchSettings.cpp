@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "measure/Air.h"
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/ResponseFile.h"
 #include "platform/wave/Trim.h"

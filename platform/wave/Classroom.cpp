@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 #include "platform/wave/BandLimited.h"
 
 namespace wave::room {

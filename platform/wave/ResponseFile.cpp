@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 #include "platform/soundfile/SoundFile.h"
 #include "platform/soundfile/Texts.h"
 #include "platform/wave/Classroom.h"

@@ -18,11 +18,11 @@
 #include <memory>
 #include <string>
 
-#include "app/AnalysisHookup.h"
-#include "app/Main.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/NumberField.h"
+#include "app/scope/Main.h"
+#include "app/startup/AnalysisHookup.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Fault.h"

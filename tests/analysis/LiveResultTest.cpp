@@ -16,8 +16,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/AudioSettingsDialog.h"
-#include "app/Language.h"
 #include "app/Version.h"
 #include "app/analysis/Chart.h"
 #include "app/analysis/LevelMeters.h"
@@ -26,9 +24,11 @@
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
-#include "platform/Canvas.h"
-#include "platform/PaintBox.h"
-#include "platform/QtConvert.h"
+#include "app/devices/AudioSettingsDialog.h"
+#include "app/startup/Language.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/PaintBox.h"
+#include "platform/drawing/QtConvert.h"
 #include "tests/analysis/AnalysisFixture.h"
 #include "tests/support/CaseName.h"
 

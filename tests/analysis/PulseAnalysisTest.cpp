@@ -14,11 +14,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/AnalysisHookup.h"
-#include "app/Main.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Texts.h"
+#include "app/scope/Main.h"
+#include "app/startup/AnalysisHookup.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Wave.h"
 #include "tests/support/PulseServer.h"

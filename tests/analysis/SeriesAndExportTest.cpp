@@ -19,8 +19,8 @@
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/NumberField.h"
 #include "app/analysis/SeriesPanel.h"
-#include "platform/Numbers.h"
-#include "platform/PaintBox.h"
+#include "platform/drawing/PaintBox.h"
+#include "platform/numbers/Numbers.h"
 #include "tests/analysis/AnalysisFixture.h"
 #include "tests/support/GermanLocale.h"
 

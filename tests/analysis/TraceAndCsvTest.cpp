@@ -13,7 +13,7 @@
 #include "app/analysis/Csv.h"
 #include "app/analysis/Plots.h"
 #include "measure/Series.h"
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 #include "tests/support/GermanLocale.h"
 
 namespace analysis {

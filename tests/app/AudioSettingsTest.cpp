@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AudioDeviceChoice.h"
-#include "app/AudioSettingsDialog.h"
-#include "app/Main.h"
-#include "app/PlotMenu.h"
+#include "app/devices/AudioDeviceChoice.h"
+#include "app/devices/AudioSettingsDialog.h"
+#include "app/scope/Main.h"
+#include "app/scope/PlotMenu.h"
 #include "platform/wave/Devices.h"
 #include "platform/wave/Wave.h"
 #include "tests/support/ListedDevice.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Click.h"
-#include "app/Json.h"
-#include "app/ResultFormat.h"
+#include "app/report/Json.h"
+#include "app/report/ResultFormat.h"
+#include "app/run/Click.h"
 #include "tests/support/GermanLocale.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/DeviceOptions.h"
+#include "app/devices/DeviceOptions.h"
 #include "platform/wave/Wave.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
-#include "app/Language.h"
-#include "app/Main.h"
+#include "app/scope/Main.h"
+#include "app/startup/Language.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/scope/Main.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/plot/TracePlot.h"
+#include "app/scope/plot/TracePlot.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/scope/Main.h"
 
 namespace {
 

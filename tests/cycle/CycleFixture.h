@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/scope/Main.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Fault.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Main.h"
+#include "app/scope/Main.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Wave.h"
 #include "tests/support/PulseServer.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "CycleFixture.h"
-#include "app/AudioDeviceChoice.h"
+#include "app/devices/AudioDeviceChoice.h"
 #include "tests/support/PrivatePulseServer.h"
 #include "tests/support/PulseServer.h"
 #include "tests/support/RunUntil.h"

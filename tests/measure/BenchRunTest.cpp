@@ -11,8 +11,8 @@
 
 #include "measure/Measure.h"
 #include "platform/wave/BandLimited.h"
-#include "platform/wave/BenchClickRun.h"
 #include "tests/soundfile/SoundFileTestSupport.h"
+#include "tests/support/BenchClickRun.h"
 
 namespace measure {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/Numbers.h"
+#include "platform/numbers/Numbers.h"
 #include "tests/support/GermanLocale.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/QtConvert.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/QtConvert.h"
 #include "tests/platform/DrawTestSupport.h"
 
 namespace {

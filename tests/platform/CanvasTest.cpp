@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/QtConvert.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/QtConvert.h"
 #include "tests/platform/DrawTestSupport.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <array>
 
-#include "platform/Bitmap.h"
-#include "platform/PaintBox.h"
-#include "platform/QtConvert.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/PaintBox.h"
+#include "platform/drawing/QtConvert.h"
 #include "tests/platform/DrawTestSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 #include "scale/skala.h"
 
 namespace {

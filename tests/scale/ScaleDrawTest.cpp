@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "platform/drawing/Canvas.h"
 #include "scale/skala.h"
 
 namespace {

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/startup/AnalysisHookup.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/analysis/AnalysisWindow.h"
+#include "app/devices/AudioSettingsDialog.h"
+#include "app/scope/Main.h"
+#include "audio/AudioIO.h"
+
+namespace {
+
+class AnalysisMenuTexts {
+  Q_DECLARE_TR_FUNCTIONS(AnalysisMenuTexts)
+};
+
+// The measurement window as designed (frame included) at its designed place,
+// and what is left below it on a 1366 x 768 screen.
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+constexpr int kDesignedBottom = 77 + TForm1::kOuterHeight;
+// A window frame as the measurement window assumes one until the real one is
+// known: 4 pixels at the sides, 30 at the top and bottom together.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 34;
+
+// Pause shows while a run goes on and hides when it ends, whichever way it
+// ends: that is what the analysis window follows.
+class RunWatcher : public QObject {
+ public:
+  RunWatcher(TForm1& form, TAnalysisWindow& analysis)
+      : QObject(&analysis), form_(&form), analysis_(&analysis) {
+    form.PauseButton->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (form_ && analysis_ && watched == form_->PauseButton) {
+      if (event->type() == QEvent::ShowToParent) {
+        analysis_->RunStarted(form_->AudioIn1->FrameRate(), form_->AudioIn1->WaveDevice());
+      } else if (event->type() == QEvent::HideToParent) {
+        analysis_->RunStopped();
+      }
+    }
+    return false;
+  }
+
+ private:
+  QPointer<TForm1> form_;
+  QPointer<TAnalysisWindow> analysis_;
+};
+
+}  // namespace
+
+void RaiseAnalysisWindow(TAnalysisWindow& analysis) {
+  analysis.show();
+  analysis.raise();
+  analysis.activateWindow();
+}
+
+void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis) {
+  // The measurement window plots first; the analysis window only takes its
+  // copy and its few microseconds after that.
+  TAudioIn* in = form.AudioIn1;
+  const TBufferEvent plot = in->OnBufferFilled();
+  QPointer<TAnalysisWindow> target(&analysis);
+  in->SetOnBufferFilled([plot, target](void* Buffer, int32_t& Size) {
+    const bool result = plot ? plot(Buffer, Size) : true;
+    if (target) target->BufferRecorded(Buffer, Size);
+    return result;
+  });
+  new RunWatcher(form, analysis);
+
+  analysis.SetMeasurementPicture([formPointer = QPointer<TForm1>(&form)] {
+    return formPointer ? formPointer->grab().toImage() : QImage();
+  });
+  analysis.SetAudioSettings([](QWidget* parent) { ShowAudioSettings(parent); });
+
+  // The plot's context menu lists the plot's actions with their shortcuts,
+  // which work anywhere in the measurement window.
+  auto* show = new QAction(AnalysisMenuTexts::tr("&Auswertung anzeigen"), form.PaintBox1);
+  show->setObjectName(QStringLiteral("ShowAnalysis"));
+  show->setShortcut(QKeySequence(Qt::Key_F2));
+  show->setShortcutContext(Qt::WindowShortcut);
+  QObject::connect(show, &QAction::triggered, &analysis, [target] {
+    if (target) RaiseAnalysisWindow(*target);
+  });
+  form.PaintBox1->addAction(show);
+}
+
+QRect AnalysisFrame(const QRect& measurementFrame, const QRect& available) {
+  const int top = measurementFrame.bottom() + 1;
+  const int width = std::max(available.width(), kScreenWidth);
+  const int height = std::max(available.bottom() + 1 - top, kScreenHeight - kDesignedBottom);
+  return QRect(available.left(), top, width, height);
+}
+
+void PlaceAnalysisWindow(const TForm1& form, TAnalysisWindow& analysis) {
+  QRect measurement = form.frameGeometry();
+  // Before the window system has framed the window, its frame is assumed.
+  if (measurement.height() < TForm1::kOuterHeight) {
+    measurement = QRect(form.pos(), QSize(TForm1::kOuterWidth, TForm1::kOuterHeight));
+  }
+  const QScreen* screen = form.screen();
+  const QRect available =
+      screen ? screen->availableGeometry() : QRect(0, 0, kScreenWidth, kScreenHeight);
+  const QRect frame = AnalysisFrame(measurement, available);
+  analysis.move(frame.topLeft());
+  analysis.resize(frame.width() - kFrameWidth, frame.height() - kFrameHeight);
+}

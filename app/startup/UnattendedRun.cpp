@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/startup/UnattendedRun.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/analysis/AnalysisWindow.h"
+#include "app/analysis/NumberField.h"
+#include "app/report/ResultFormat.h"
+#include "app/run/AudioBackend.h"
+#include "app/scope/Main.h"
+#include "app/scope/plot/TracePlot.h"
+#include "audio/AudioIO.h"
+#include "measure/Measure.h"
+#include "platform/numbers/Numbers.h"
+#include "platform/wave/Bench.h"
+#include "platform/wave/Wave.h"
+
+namespace {
+
+void SavePicture(QWidget& window, const QString& path, const char* what, std::ostream& out) {
+  if (!window.grab().save(path, "PNG")) {
+    out << "Could not write " << path.toStdString() << "\n";
+  } else {
+    out << "Picture of the " << what << ": " << path.toStdString() << "\n";
+  }
+}
+
+}  // namespace
+
+QString AnalysisSnapshotPath(const QString& snapshotPath) {
+  return QFileInfo(snapshotPath).absoluteDir().filePath(QStringLiteral("zerdak-analysis.png"));
+}
+
+int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double seconds,
+                             const QString& snapshotPath, std::ostream& out) {
+  int plotted = 0;
+  // Watch every recorded buffer on its way to the window's own handler.
+  TAudioIn* in = form.AudioIn1;
+  const TBufferEvent handler = in->OnBufferFilled();
+  in->SetOnBufferFilled([&](void* Buffer, int32_t& Size) {
+    const bool result = handler(Buffer, Size);
+    ++plotted;
+    out << "buffer " << plotted << ": ";
+    if (form.TriggerTime == plot::kNoTrigger) {
+      out << "no trigger\n";
+    } else {
+      const double relative = static_cast<double>(form.TriggerTime - form.ZeroOffset);
+      out << "trigger at " << numbers::FormatNumber(relative, 2) << " ms\n";
+    }
+    out << std::flush;
+    return result;
+  });
+
+  // The bench's loudspeaker plays the sum of both output channels, so the click on
+  // both (the window's default) reaches the left microphone at full scale, and
+  // the analysis window advises to play it on one channel only. On the bench the
+  // run follows that advice, as a user would, so that its summary shows a real
+  // measurement; and it types in how much farther the right microphone stands.
+  const bool bench = wave::CurrentBackend() == wave::Backend::Bench;
+  if (bench) {
+    form.CheckBoxR->setChecked(false);
+    if (analysis) {
+      const wave::bench::Settings room = wave::bench::Current();
+      analysis->Result->Distance->SetValue(room.right - room.left, 3);
+    }
+  }
+  form.StartButton->click();
+  if (form.StartButton->isVisible()) {
+    const std::string& why =
+        in->FailureText.empty() ? form.AudioOut1->FailureText : in->FailureText;
+    out << "The measurement did not start: " << why << "\n";
+  }
+  const bool started = form.PauseButton->isVisible();
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+  if (started && form.StartButton->isVisible()) {
+    const std::string& played = form.AudioOut1->FailureText;
+    out << "The measurement stopped on its own: " << in->FailureText;
+    if (!played.empty() && played != in->FailureText) out << "; " << played;
+    out << "\n";
+  }
+  SavePicture(form, snapshotPath, "window", out);
+  if (analysis) {
+    analysis->RefreshNow();
+    QCoreApplication::sendPostedEvents(nullptr,
+                                       QEvent::LayoutRequest);  // new texts take their room
+    SavePicture(*analysis, AnalysisSnapshotPath(snapshotPath), "analysis window", out);
+  }
+  if (form.PauseButton->isVisible()) form.PauseButton->click();
+  in->SetOnBufferFilled(handler);
+  if (analysis) {
+    const double exact = bench ? BenchDelayMs(form.AudioIn1->FrameRate()) : NAN;
+    WriteRunSummary(out, analysis->Live().Summary(), exact);
+  }
+  return plotted;
+}
