@@ -108,6 +108,15 @@ class TAudioIO : public QObject {
   // Bytes each allocated buffer holds (the AlignedSize it was allocated with).
   int32_t BufferCapacity = 0;
 
+ signals:
+  // For any number of observers (direct connections), as the owner sees it
+  // happen rather than when the device's notifications arrive (OnStart,
+  // OnStop): Launch has started streaming; the device has been let go of (a
+  // halt, a failure on the way, or the device gone, with FailureText saying
+  // why), also after a Launch that failed half-way.
+  void StreamStarted();
+  void StreamStopped();
+
  protected:
   // True while the subclass has a device open.
   virtual bool DeviceOpen() const { return false; }
@@ -229,6 +238,12 @@ class TAudioIn : public TAudioIO {
   QPointer<TCallBackWinIn> NotifyWindow;
   TBufferEvent FOnBufferFilled;
   wave::HWAVEIN DeviceHandle = nullptr;
+
+ signals:
+  // Beside OnBufferFilled, for any number of observers (direct connections):
+  // a recorded buffer, after OnBufferFilled has had it; valid only during the
+  // call.
+  void BufferFilled(const void* Buffer, int32_t Size);
 
  protected:
   bool DeviceOpen() const override { return IsOpen; }

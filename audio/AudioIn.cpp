@@ -93,11 +93,17 @@ bool TAudioIn::SubmitSlot() {
 
 bool TAudioIn::DeliverBuffer(void* Buffer, int32_t Size) {
   if (!Feeding) return false;
-  if (!FOnBufferFilled) return true;
-  // A copy: the owner may replace its event from inside it. What it leaves in
-  // Size is not used.
-  const TBufferEvent event = FOnBufferFilled;
-  return event(Buffer, Size);
+  bool done = true;
+  if (FOnBufferFilled) {
+    // A copy: the owner may replace its event from inside it. What it leaves in
+    // Size is not used.
+    const TBufferEvent event = FOnBufferFilled;
+    int32_t size = Size;
+    done = event(Buffer, size);
+  }
+  // Observers see the buffer as recorded, unless the owner halted the stream.
+  if (Feeding) emit BufferFilled(Buffer, Size);
+  return done;
 }
 
 void TAudioIn::DataStep(TCallBackWinIn* Window) {

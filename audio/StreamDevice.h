@@ -48,7 +48,9 @@ class TStreamDevice {
   using Window = std::remove_pointer_t<decltype(std::declval<Stream&>().NotifyWindow.data())>;
 
   static bool Launch(Stream& S, Stream** Holder) {
-    return S.EngageDevice(Holder) && S.BeginStreaming();
+    if (!S.EngageDevice(Holder) || !S.BeginStreaming()) return false;
+    emit S.StreamStarted();
+    return true;
   }
 
   // Opens the device with a new callback object and prepares every slot of the
@@ -147,6 +149,7 @@ class TStreamDevice {
     Device.Close(S.DeviceHandle);
     S.IsOpen = false;
     S.ApplyDeferredSettings();
+    emit S.StreamStopped();
   }
 
   // The component that a callback object serves: reached through the owner's

@@ -17,6 +17,7 @@
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "app/run/MeasurementRun.h"
 #include "platform/drawing/PaintBox.h"
 
 namespace {
@@ -115,7 +116,7 @@ void TAnalysisWindow::ShowLive() {
 // ---- The raw recording ----------------------------------------------------------------
 
 void TAnalysisWindow::ToggleRawRecording() {
-  if (writer_) {
+  if (!rawPath_.isEmpty()) {
     StopRawRecording();
     return;
   }
@@ -130,40 +131,44 @@ void TAnalysisWindow::ToggleRawRecording() {
 }
 
 bool TAnalysisWindow::StartRawRecording(const QString& path) {
-  if (writer_) return false;
-  auto writer = std::make_unique<soundfile::RecordingWriter>(writerLimits_);
-  if (!writer->Open(path.toStdString(), static_cast<int>(live_.SampleRate()), 2)) {
-    RecordStatus->setText(tr("Die Rohaufnahme kann nicht angelegt werden (%1).")
-                              .arg(QString::fromStdString(writer->Status().error)));
+  if (!rawPath_.isEmpty() || !run_) return false;
+  std::string error;
+  if (!run_->Recording().Start(path.toStdString(), static_cast<int>(live_.SampleRate()), &error,
+                               writerLimits_)) {
+    RecordStatus->setText(
+        tr("Die Rohaufnahme kann nicht angelegt werden (%1).").arg(QString::fromStdString(error)));
     return false;
   }
-  writer_ = std::move(writer);
   rawPath_ = path;
   RecordButton->setText(tr("Rohaufnahme &beenden"));
   ShowRecordingStatus();
   return true;
 }
 
+// Ends the raw recording started here (the run may have ended it already, with
+// the run itself) and says what it wrote.
 void TAnalysisWindow::StopRawRecording() {
-  if (!writer_) return;
-  writer_->Stop();
-  const soundfile::WriterStatus status = writer_->Status();
-  writer_.reset();
+  if (rawPath_.isEmpty()) return;
+  if (run_) run_->Recording().Stop();
+  const soundfile::WriterStatus status =
+      run_ ? run_->Recording().Status() : soundfile::WriterStatus{};
+  const QString path = rawPath_;
+  rawPath_.clear();
   RecordButton->setText(tr("Roh&aufnahme speichern…"));
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme %1 ist unvollständig (%2).")
-                              .arg(NameOf(rawPath_), QString::fromStdString(status.error)));
+                              .arg(NameOf(path), QString::fromStdString(status.error)));
   } else {
     RecordStatus->setText(
         tr("Rohaufnahme gespeichert: %1, %2 s.")
-            .arg(NameOf(rawPath_))
+            .arg(NameOf(path))
             .arg(analysis::ShowNumber(Seconds(status.framesWritten, live_.SampleRate()), 1)));
   }
 }
 
 void TAnalysisWindow::ShowRecordingStatus() {
-  if (!writer_) return;
-  const soundfile::WriterStatus status = writer_->Status();
+  if (rawPath_.isEmpty() || !run_) return;
+  const soundfile::WriterStatus status = run_->Recording().Status();
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme ist abgebrochen (%1). Die Messung läuft weiter.")
                               .arg(QString::fromStdString(status.error)));

@@ -25,6 +25,7 @@
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "app/run/MeasurementRun.h"
 #include "platform/drawing/PaintBox.h"
 #include "platform/drawing/WindowFont.h"
 #include "platform/wave/Wave.h"
@@ -36,7 +37,6 @@ namespace {
 // thread's whole work (both windows, the plot and the engine) within 2 % of a
 // core (benchmarks/cycle_load).
 constexpr int kRefreshMs = 200;
-constexpr int kBytesPerFrame = 4;  // stereo, 16 bits
 
 QLabel* WrappingLabel(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -246,10 +246,23 @@ void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open
 
 // ---- The live run ---------------------------------------------------------------------
 
-void TAnalysisWindow::RunStarted(int sampleRate, int device) {
-  StopRawRecording();  // a recording belongs to one run
+void TAnalysisWindow::ObserveRun(MeasurementRun& run) {
+  if (run_) run_->disconnect(this);
+  run_ = &run;
+  live_.Observe(&run);
+  connect(&run, &MeasurementRun::Started, this, [this](int rate, int) { RunStarted(rate); });
+  connect(&run, &MeasurementRun::BufferAnalysed, this,
+          [this](const measure::ClickReading&, const int16_t* samples, int64_t frames) {
+            BufferAnalysed(samples, frames);
+          });
+  connect(&run, &MeasurementRun::Stopped, this, [this] { RunStopped(); });
+  connect(&run, &MeasurementRun::SummaryChanged, this, [this] { RefreshNow(); });
+  if (run.Running()) RunStarted(run.SampleRate());
+}
+
+void TAnalysisWindow::RunStarted(int sampleRate) {
   running_ = true;
-  live_.Start(sampleRate, device);
+  live_.Start(sampleRate);
   traceStale_ = true;
   // A new run is what the window shows, whatever it showed before.
   if (recording_) ShowLive();
@@ -257,15 +270,13 @@ void TAnalysisWindow::RunStarted(int sampleRate, int device) {
   ScheduleRefresh();
 }
 
-void TAnalysisWindow::BufferRecorded(const void* buffer, int32_t bytes) {
-  const int64_t frames = buffer != nullptr ? std::max(bytes, 0) / kBytesPerFrame : 0;
-  const auto* samples = static_cast<const int16_t*>(buffer);
+void TAnalysisWindow::BufferAnalysed(const int16_t* samples, int64_t frames) {
   live_.Feed(samples, frames);
-  if (writer_) writer_->Write(samples, static_cast<size_t>(frames));
   traceStale_ = true;
   ScheduleRefresh();
 }
 
+// The raw recording ends with the run; the run has stopped it already.
 void TAnalysisWindow::RunStopped() {
   if (!running_) return;
   running_ = false;
@@ -275,7 +286,7 @@ void TAnalysisWindow::RunStopped() {
 }
 
 void TAnalysisWindow::ResetStatistics() {
-  live_.ResetStatistics();
+  if (run_) run_->ResetStatistics();
   RefreshNow();
 }
 

@@ -5,16 +5,18 @@
 // distance series, a projector view, the export of tables and pictures, the
 // analysis of a recording from a file and the raw recording of a measurement.
 //
-// The measurement window knows nothing of it: the program hands it every
-// recorded buffer after the measurement window's own handler (BufferRecorded),
-// and tells it when a run starts and stops. A buffer costs the engine's few
-// microseconds here; everything that draws runs at most every 200 ms from a
-// timer, and only while the window (or the projector view) is shown.
+// The measurement window knows nothing of it: it observes the measurement run
+// (ObserveRun), which says when a run starts and stops and hands over every
+// recorded buffer with the engine's reading after the measurement window has
+// plotted it. A buffer costs a copy here; everything that draws runs at most
+// every 200 ms from a timer, and only while the window (or the projector
+// view) is shown.
 //
 // Everything here runs on the GUI thread.
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -40,6 +42,7 @@ class TPaintBox;
 class TProjectorView;
 class TSeriesPanel;
 class TSteadyLabel;
+class MeasurementRun;
 
 namespace analysis {
 class FileDialogs;
@@ -51,14 +54,10 @@ class TAnalysisWindow : public QWidget {
   explicit TAnalysisWindow(QWidget* parent = nullptr);
   ~TAnalysisWindow() override;
 
-  // ---- Fed by the measurement window ------------------------------------------------
-  // A new run (Start) records at `sampleRate` from input device `device`.
-  void RunStarted(int sampleRate, int device);
-  // Every recorded buffer (interleaved 16-bit stereo), after the measurement
-  // window has plotted it.
-  void BufferRecorded(const void* buffer, int32_t bytes);
-  // The run ended (Pause, the window closed, the device stopped).
-  void RunStopped();
+  // ---- The run it shows ---------------------------------------------------------------
+  // Shows `run` from now on: its readings, statistics and raw recording. The
+  // run outlives the window or is destroyed with its connections first.
+  void ObserveRun(MeasurementRun& run);
   bool Running() const { return running_; }
 
   // ---- What the program provides ----------------------------------------------------
@@ -136,6 +135,11 @@ class TAnalysisWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The observed run's signals.
+  void RunStarted(int sampleRate);
+  void BufferAnalysed(const int16_t* samples, int64_t frames);
+  void RunStopped();
+
   void BuildControls();
   QWidget* BuildTopBar();
   QWidget* BuildMeasurementTab();
@@ -160,6 +164,7 @@ class TAnalysisWindow : public QWidget {
   void ExportPng(const QString& caption, const QString& name,
                  const std::function<QImage()>& picture);
 
+  QPointer<MeasurementRun> run_;
   analysis::LiveRun live_;
   bool running_ = false;
   bool traceStale_ = true;  // a buffer came since the trace was taken
@@ -181,8 +186,7 @@ class TAnalysisWindow : public QWidget {
   std::thread loader_;
 
   soundfile::WriterLimits writerLimits_;
-  std::unique_ptr<soundfile::RecordingWriter> writer_;  // the raw recording running, if any
-  QString rawPath_;
+  QString rawPath_;  // of the raw recording started from here
 
   std::unique_ptr<analysis::FileDialogs> dialogs_;
   std::function<QImage()> measurementPicture_;

@@ -12,10 +12,8 @@
 #include "app/devices/DeviceOptions.h"
 #include "app/report/ResultFormat.h"
 #include "app/run/AudioBackend.h"
-#include "app/run/Click.h"
+#include "app/run/MeasurementRun.h"
 #include "app/run/QuitOnSignal.h"
-#include "app/run/RawRecording.h"
-#include "audio/AudioIO.h"
 #include "measure/Measure.h"
 #include "platform/wave/Wave.h"
 
@@ -29,12 +27,6 @@ constexpr int kMaxWaitingBuffers = 20;
 constexpr int kStalledMs = 10000;
 
 enum class Ending { Running, Done, Interrupted, NothingHeard, Stalled };
-
-measure::EngineConfig EngineConfig() {
-  measure::EngineConfig config;
-  config.sampleRate = kStreamFrameRate;
-  return config;
-}
 
 // One measurement from start to summary, on the GUI thread of a QCoreApplication.
 class MeasureRun {
@@ -56,8 +48,8 @@ class MeasureRun {
   int Finish();
 
  private:
-  bool OnBuffer(void* buffer, int32_t size);
-  void ReportRecordingFailure(const std::string& failure);
+  void OnBuffer(const measure::ClickReading& reading);
+  void ReportRecordingFailure(const QString& failure);
   RunReport Report() const;
   std::string Reason() const;
 
@@ -65,52 +57,27 @@ class MeasureRun {
   const uint32_t inputDevice_, outputDevice_;  // from --input and --output
   std::ostream& out_;
   std::ostream& err_;
-  QObject owner_;
-  TAudioOut* output_ = nullptr;
-  TAudioIn* input_ = nullptr;
+  MeasurementRun run_;
   QTimer stalled_;
-  measure::Engine engine_{EngineConfig()};
-  RawRecording recording_;
-  std::vector<int16_t> samples_;
   VerdictTally tally_;
   int64_t buffers_ = 0, judged_ = 0;
   Ending ending_ = Ending::Running;
 };
 
 bool MeasureRun::Start() {
-  output_ = new TAudioOut(&owner_);
-  input_ = new TAudioIn(&owner_);
-  for (TAudioIO* stream : {static_cast<TAudioIO*>(output_), static_cast<TAudioIO*>(input_)}) {
-    stream->SetBufferSize(kStreamBufferBytes);
-    stream->SetFrameRate(kStreamFrameRate);
-    stream->SetStereo(true);
-  }
-  output_->SetWaveDevice(static_cast<int32_t>(outputDevice_));
-  input_->SetWaveDevice(static_cast<int32_t>(inputDevice_));
-  // The click on the left output channel only. One loudspeaker must be the one
-  // source of the sound: a click on both channels of a stereo pair reaches each
-  // microphone twice, from two places. And the simulated bench sums both
-  // channels into its loudspeaker, so the click on both would reach a microphone
-  // at 0.10 m at full scale and clip, where one channel gives it half of that.
-  output_->SetOnFillBuffer([](void* buffer, int32_t& size) {
-    WriteClick(buffer, size / kBytesPerFrame, true, false);
-    return true;
-  });
-  input_->SetOnBufferFilled([this](void* buffer, int32_t& size) { return OnBuffer(buffer, size); });
-
+  QObject::connect(&run_, &MeasurementRun::BufferAnalysed, &run_,
+                   [this](const measure::ClickReading& reading) { OnBuffer(reading); });
+  QObject::connect(&run_, &MeasurementRun::RecordingFailed, &run_,
+                   [this](const QString& failure) { ReportRecordingFailure(failure); });
   if (!command_.record.empty()) {
     std::string error;
-    if (!recording_.Start(command_.record, input_->FrameRate(), &error)) {
+    if (!run_.Recording().Start(command_.record, run_.SampleRate(), &error)) {
       err_ << "zerdak: the recording is not kept: " << error << "\n";
     }
   }
-  if (!input_->Launch(&input_)) {
-    err_ << "zerdak: the recording could not start: " << input_->FailureText << "\n";
-    return false;
-  }
-  if (!output_->Launch(&output_)) {
-    err_ << "zerdak: the click could not be played: " << output_->FailureText << "\n";
-    input_->HaltNow();
+  std::string why;
+  if (!run_.Start(inputDevice_, outputDevice_, &why)) {
+    err_ << "zerdak: " << why << "\n";
     return false;
   }
   stalled_.setSingleShot(true);
@@ -124,45 +91,35 @@ void MeasureRun::End(Ending ending) {
   ending_ = ending;
   stalled_.stop();
   // Not from inside a buffer handler: the streams stop once it has returned.
-  QTimer::singleShot(0, &owner_, [this] {
-    input_->HaltNow();
-    output_->HaltNow();
+  QTimer::singleShot(0, &run_, [this] {
+    run_.Stop();
     QCoreApplication::quit();
   });
 }
 
-bool MeasureRun::OnBuffer(void* buffer, int32_t size) {
-  if (ending_ != Ending::Running) return true;
+void MeasureRun::OnBuffer(const measure::ClickReading& reading) {
+  if (ending_ != Ending::Running) return;
   stalled_.start(kStalledMs);
   ++buffers_;
-  const int32_t frames = size / kBytesPerFrame;
-  samples_.resize(size_t(2 * frames));
-  LoadFrames(buffer, frames, samples_.data());
-  ReportRecordingFailure(recording_.Add(samples_.data(), frames));
-
-  const measure::ClickReading& reading = engine_.Analyse(samples_.data(), frames);
   const bool text = !command_.json;
   // Until the first click is heard, every buffer so far has been one without.
   if (judged_ == 0 && reading.verdict == measure::Verdict::kNoClick) {
     if (text) out_ << WaitingLine(buffers_) << std::endl;
     if (buffers_ >= kMaxWaitingBuffers) End(Ending::NothingHeard);
-    return true;
+    return;
   }
   ++judged_;
   tally_.Add(reading.verdict);
   if (text) out_ << BufferLine(buffers_, reading) << std::endl;
   if (judged_ >= command_.clicks) End(Ending::Done);
-  return true;
 }
 
-void MeasureRun::ReportRecordingFailure(const std::string& failure) {
-  if (!failure.empty()) {
-    err_ << "zerdak: the recording is no longer kept: " << failure << "\n";
-  }
+void MeasureRun::ReportRecordingFailure(const QString& failure) {
+  err_ << "zerdak: the recording is no longer kept: " << failure.toStdString() << "\n";
 }
 
 RunReport MeasureRun::Report() const {
-  const measure::RunSummary summary = engine_.Summarise();
+  const measure::RunSummary& summary = run_.Summary();
   RunReport report;
   report.clicks = summary.accepted;
   report.rejected = judged_ - summary.accepted;
@@ -173,7 +130,7 @@ RunReport MeasureRun::Report() const {
   report.warnings = WarningSentences(summary.warnings, &summary);
   CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.air);
   if (wave::CurrentBackend() == wave::Backend::Bench) {
-    const double exact = BenchDelayMs(input_->FrameRate());
+    const double exact = BenchDelayMs(run_.SampleRate());
     if (std::isfinite(exact)) report.benchDelayMs = exact;
   }
   return report;
@@ -198,15 +155,18 @@ std::string MeasureRun::Reason() const {
 }
 
 int MeasureRun::Finish() {
-  ReportRecordingFailure(recording_.Stop());
+  // The recording ends with the run; one that is still open (a run that never
+  // started) is closed here.
+  const std::string failure = run_.Recording().Stop();
+  if (!failure.empty()) ReportRecordingFailure(QString::fromStdString(failure));
   const RunReport report = Report();
   if (command_.json) {
     out_ << ReportJson(report) << std::endl;
   } else {
     if (ending_ == Ending::Interrupted) out_ << "Interrupted.\n";
     out_ << SummaryText(report);
-    if (recording_.FramesWritten() > 0) {
-      out_ << "Recording kept in " << recording_.Path() << "\n";
+    if (run_.Recording().FramesWritten() > 0) {
+      out_ << "Recording kept in " << run_.Recording().Path() << "\n";
     }
     out_ << std::flush;
   }

@@ -8,11 +8,7 @@
 
 #include <cstdint>
 
-constexpr int32_t kBytesPerFrame = 4;  // stereo, 16 bits
-// Both streams of a measurement: 4096 frames per buffer (a click every 92.88 ms)
-// at 44100 frames per second.
-constexpr int32_t kStreamBufferBytes = 4096 * kBytesPerFrame;
-constexpr int32_t kStreamFrameRate = 44100;
+#include "app/run/StreamFormat.h"
 
 // The click: +full scale in frame 0, -full scale in frame 2, silence elsewhere, on
 // the channels given; `frames` whole frames from `buffer` (any alignment).

@@ -9,15 +9,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/soundfile/RecordingWriter.h"
 
 class RawRecording {
  public:
-  // Creates the file. Returns false, with the English reason in `error`, when it
-  // cannot be created; nothing is recorded then.
-  bool Start(const std::string& path, int sampleRate, std::string* error);
+  // Creates the file, with `limits` on the writing. Returns false, with the
+  // English reason in `error`, when it cannot be created or a recording runs
+  // already; nothing is recorded then.
+  bool Start(const std::string& path, int sampleRate, std::string* error,
+             const soundfile::WriterLimits& limits = {});
+  // Between a successful Start and Stop.
+  bool Active() const { return active_; }
 
   // Queues one recorded buffer of interleaved stereo frames. Returns the reason
   // the first time writing has failed, "" otherwise.
@@ -28,13 +33,15 @@ class RawRecording {
   std::string Stop();
 
   const std::string& Path() const { return path_; }
+  // The latest recording's writing: frames fed and written, and a failure.
+  soundfile::WriterStatus Status() const;
   // Frames in the file (after Stop: all of them).
-  int64_t FramesWritten() const { return writer_.Status().framesWritten; }
+  int64_t FramesWritten() const { return Status().framesWritten; }
 
  private:
   std::string TakeFailure();
 
-  soundfile::RecordingWriter writer_;
+  std::unique_ptr<soundfile::RecordingWriter> writer_;
   std::string path_;
   bool active_ = false;
   bool reported_ = false;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/run/Click.h"
+#include "app/run/MeasurementRun.h"
 #include "app/scope/Main.h"
 #include "audio/AudioIO.h"
 
@@ -40,6 +41,8 @@ void TForm1::CreateAudioComponents() {
       [this](QObject* Sender) { AudioStreamStopped(Sender == AudioOut1->NotifyWindow.data()); });
   AudioIn1->SetOnStop(
       [this](QObject* Sender) { AudioStreamStopped(Sender == AudioIn1->NotifyWindow.data()); });
+
+  Run = new MeasurementRun(*AudioOut1, *AudioIn1, this);
 }
 
 // One handler for both speed buttons: a launch that fails because recording
@@ -76,11 +79,13 @@ bool TForm1::AudioOut1FillBuffer(void* Buffer, int32_t& Size) {
 
 // Stores both channels in percent of full scale, rotated by the shift, and plots.
 bool TForm1::AudioIn1BufferFilled(void* Buffer, int32_t& Size) {
-  const int32_t shift = ShiftMs * 441 / 10;
+  static_assert(std::tuple_size<plot::Samples>::value == kStreamBufferFrames,
+                "the sample rings hold one buffer");
+  const int32_t shift = ShiftMs * kStreamFrameRate / 1000;
   const int32_t frames = Size / kBytesPerFrame;
   const char* frame = static_cast<const char*>(Buffer);
   for (int32_t i = 0; i < frames; ++i, frame += kBytesPerFrame) {
-    const int32_t k = (shift + i) & 4095;
+    const int32_t k = (shift + i) & (kStreamBufferFrames - 1);
     LeftSamples[k] = static_cast<float>(LoadSample(frame) / kPercentPerStep);
     RightSamples[k] = static_cast<float>(LoadSample(frame + 2) / kPercentPerStep);
   }

@@ -14,8 +14,6 @@
 #include "app/scope/PlotMenu.h"
 #include "app/scope/plot/TracePlot.h"
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   BuildControls();
   UpdateWindowTitle();

@@ -28,6 +28,7 @@ class QShowEvent;
 class QToolButton;
 class TAudioOut;
 class TAudioIn;
+class MeasurementRun;
 
 // What went wrong with a stream of the measurement, for the message that says so.
 enum class TAudioFailure { InputStart, OutputStart, InputLost, OutputLost, BothLost };
@@ -72,6 +73,9 @@ class TForm1 : public QWidget {
   QScrollBar* ScrollBarShift = nullptr;
   QLabel* Label2 = nullptr;
   TWrapButton* Button2 = nullptr;
+
+  // The measurement run that Start and Pause drive, for whoever observes it.
+  MeasurementRun* Run = nullptr;
 
   // Handlers bound to the controls and the audio components.
   bool AudioIn1BufferFilled(void* Buffer, int32_t& Size);
@@ -141,7 +145,8 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Creates AudioOut1 and AudioIn1 with their settings and binds their events.
+  // Creates AudioOut1 and AudioIn1 with their settings, binds their events, and
+  // creates the run over them.
   void CreateAudioComponents();
   void BuildControls();
   // Once the window system reports the real frame, makes the outer size 943 x 363.
@@ -149,8 +154,6 @@ class TForm1 : public QWidget {
 
   bool frameFitted_ = false;
 };
-
-extern TForm1* Form1;
 
 // A time in ms rounded to at most four significant digits and to two decimals
 // (halves away from zero), always written with two decimals and `point` between

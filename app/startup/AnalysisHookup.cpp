@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QToolButton>
@@ -12,7 +11,6 @@
 #include "app/analysis/AnalysisWindow.h"
 #include "app/devices/AudioSettingsDialog.h"
 #include "app/scope/Main.h"
-#include "audio/AudioIO.h"
 
 namespace {
 
@@ -30,31 +28,6 @@ constexpr int kDesignedBottom = 77 + TForm1::kOuterHeight;
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 34;
 
-// Pause shows while a run goes on and hides when it ends, whichever way it
-// ends: that is what the analysis window follows.
-class RunWatcher : public QObject {
- public:
-  RunWatcher(TForm1& form, TAnalysisWindow& analysis)
-      : QObject(&analysis), form_(&form), analysis_(&analysis) {
-    form.PauseButton->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (form_ && analysis_ && watched == form_->PauseButton) {
-      if (event->type() == QEvent::ShowToParent) {
-        analysis_->RunStarted(form_->AudioIn1->FrameRate(), form_->AudioIn1->WaveDevice());
-      } else if (event->type() == QEvent::HideToParent) {
-        analysis_->RunStopped();
-      }
-    }
-    return false;
-  }
-
- private:
-  QPointer<TForm1> form_;
-  QPointer<TAnalysisWindow> analysis_;
-};
-
 }  // namespace
 
 void RaiseAnalysisWindow(TAnalysisWindow& analysis) {
@@ -64,17 +37,10 @@ void RaiseAnalysisWindow(TAnalysisWindow& analysis) {
 }
 
 void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis) {
-  // The measurement window plots first; the analysis window only takes its
-  // copy and its few microseconds after that.
-  TAudioIn* in = form.AudioIn1;
-  const TBufferEvent plot = in->OnBufferFilled();
+  // The run says when it starts and stops and hands over every buffer after
+  // the measurement window has plotted it.
+  analysis.ObserveRun(*form.Run);
   QPointer<TAnalysisWindow> target(&analysis);
-  in->SetOnBufferFilled([plot, target](void* Buffer, int32_t& Size) {
-    const bool result = plot ? plot(Buffer, Size) : true;
-    if (target) target->BufferRecorded(Buffer, Size);
-    return result;
-  });
-  new RunWatcher(form, analysis);
 
   analysis.SetMeasurementPicture([formPointer = QPointer<TForm1>(&form)] {
     return formPointer ? formPointer->grab().toImage() : QImage();

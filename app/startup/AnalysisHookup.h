@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Joins the analysis window to the measurement window from outside, without
-// touching the measurement window's controls, handlers or pixels: every recorded
-// buffer goes on to the analysis window after the measurement window's own
-// handler, the swap of Start and Pause tells it when a run starts and ends, and
-// the measurement window's plot gets an action in its context menu (and its
-// keyboard shortcut) that brings the analysis window back. The analysis window
+// touching the measurement window's controls, handlers or pixels: the analysis
+// window observes the measurement window's run, and the measurement window's
+// plot gets an action in its context menu (and its keyboard shortcut) that
+// brings the analysis window back. The analysis window
 // offers the device dialog too.
 //
 // GUI thread.

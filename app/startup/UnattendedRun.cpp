@@ -17,6 +17,7 @@
 #include "app/analysis/NumberField.h"
 #include "app/report/ResultFormat.h"
 #include "app/run/AudioBackend.h"
+#include "app/run/MeasurementRun.h"
 #include "app/scope/Main.h"
 #include "app/scope/plot/TracePlot.h"
 #include "audio/AudioIO.h"
@@ -43,12 +44,11 @@ QString AnalysisSnapshotPath(const QString& snapshotPath) {
 
 int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double seconds,
                              const QString& snapshotPath, std::ostream& out) {
+  MeasurementRun& run = *form.Run;
   int plotted = 0;
-  // Watch every recorded buffer on its way to the window's own handler.
-  TAudioIn* in = form.AudioIn1;
-  const TBufferEvent handler = in->OnBufferFilled();
-  in->SetOnBufferFilled([&](void* Buffer, int32_t& Size) {
-    const bool result = handler(Buffer, Size);
+  // Every buffer the window has plotted, with the trigger it found.
+  QObject observer;
+  QObject::connect(&run, &MeasurementRun::BufferAnalysed, &observer, [&] {
     ++plotted;
     out << "buffer " << plotted << ": ";
     if (form.TriggerTime == plot::kNoTrigger) {
@@ -58,8 +58,10 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
       out << "trigger at " << numbers::FormatNumber(relative, 2) << " ms\n";
     }
     out << std::flush;
-    return result;
   });
+  bool pausing = false, stoppedOnItsOwn = false;
+  QObject::connect(&run, &MeasurementRun::Stopped, &observer,
+                   [&] { stoppedOnItsOwn = stoppedOnItsOwn || !pausing; });
 
   // The bench's loudspeaker plays the sum of both output channels, so the click on
   // both (the window's default) reaches the left microphone at full scale, and
@@ -75,19 +77,19 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
     }
   }
   form.StartButton->click();
-  if (form.StartButton->isVisible()) {
-    const std::string& why =
-        in->FailureText.empty() ? form.AudioOut1->FailureText : in->FailureText;
+  TAudioIn& in = run.Input();
+  const bool started = in.IsOpen;
+  if (!started) {
+    const std::string& why = in.FailureText.empty() ? run.Output().FailureText : in.FailureText;
     out << "The measurement did not start: " << why << "\n";
   }
-  const bool started = form.PauseButton->isVisible();
   QEventLoop loop;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
-  if (started && form.StartButton->isVisible()) {
-    const std::string& played = form.AudioOut1->FailureText;
-    out << "The measurement stopped on its own: " << in->FailureText;
-    if (!played.empty() && played != in->FailureText) out << "; " << played;
+  if (started && stoppedOnItsOwn) {
+    const std::string& played = run.Output().FailureText;
+    out << "The measurement stopped on its own: " << in.FailureText;
+    if (!played.empty() && played != in.FailureText) out << "; " << played;
     out << "\n";
   }
   SavePicture(form, snapshotPath, "window", out);
@@ -97,11 +99,13 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
                                        QEvent::LayoutRequest);  // new texts take their room
     SavePicture(*analysis, AnalysisSnapshotPath(snapshotPath), "analysis window", out);
   }
-  if (form.PauseButton->isVisible()) form.PauseButton->click();
-  in->SetOnBufferFilled(handler);
+  if (started && !stoppedOnItsOwn) {
+    pausing = true;
+    form.PauseButton->click();
+  }
   if (analysis) {
-    const double exact = bench ? BenchDelayMs(form.AudioIn1->FrameRate()) : NAN;
-    WriteRunSummary(out, analysis->Live().Summary(), exact);
+    const double exact = bench ? BenchDelayMs(run.SampleRate()) : NAN;
+    WriteRunSummary(out, run.Summary(), exact);
   }
   return plotted;
 }

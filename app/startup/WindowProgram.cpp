@@ -94,10 +94,9 @@ int RunWindowProgram(int argc, char** argv) {
   if (!ChooseAudioBackend(offscreen, std::cout, std::cerr)) return 2;
 
   TForm1 form;
-  Form1 = &form;
   form.show();
   // The analysis window opens beside the measurement window. Declared after
-  // it, it is destroyed first; the buffer hook checks that it still exists.
+  // it, it is destroyed first, and its connections to the run with it.
   TAnalysisWindow analysis;
   ConnectAnalysisWindow(form, analysis);
   PlaceAnalysisWindow(form, analysis);

@@ -372,8 +372,9 @@ TEST_F(AnalysisOnBench, TheAboutBoxNamesTheVersionAndTheLicenceAndLeavesTheWindo
 }
 
 TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {
-  // A buffer through the joined window and the same buffer through a window of
-  // its own give the same plot; the analysis window got it too.
+  // A buffer through the joined window's handler and the same buffer through a
+  // window of its own give the same plot. The handler is the window's own: the
+  // analysis window takes its buffers from the run, not from the handler.
   std::vector<char> bytes(kFrames * 4, 0);
   for (int i = 0; i < kFrames; ++i) {
     const int16_t left = static_cast<int16_t>(20000 * std::sin(i * 0.05));
@@ -391,7 +392,7 @@ TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {
   plain.AudioIn1BufferFilled(bytes.data(), size);
   EXPECT_EQ(Form->PaintBox1->Picture(), plain.PaintBox1->Picture());
   EXPECT_EQ(Form->TriggerTime, plain.TriggerTime);
-  EXPECT_TRUE(Analysis->Live().HasBuffer());
+  EXPECT_FALSE(Analysis->Live().HasBuffer());
 }
 
 TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {

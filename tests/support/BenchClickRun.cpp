@@ -5,6 +5,7 @@
 #include <QObject>
 #include <vector>
 
+#include "app/run/Click.h"
 #include "platform/wave/Wave.h"
 
 namespace wave::bench {
@@ -12,7 +13,7 @@ namespace wave::bench {
 namespace {
 
 constexpr int kQueued = 4;
-constexpr uint32_t kBufferBytes = kClickRunFrames * 4;
+constexpr uint32_t kBufferBytes = kStreamBufferBytes;
 
 // Receives the devices' notifications: requeues every played buffer as it is
 // (the click stays at its start) and hands over every recorded one.
@@ -27,8 +28,7 @@ class ClickRun : public QObject {
     if (waveOutOpen(&out_, 0, &format, this, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return false;
     if (waveInOpen(&in_, 0, &format, this, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return false;
     for (int i = 0; i < kQueued; ++i) {
-      play_[i][0] = 32767;
-      play_[i][4] = -32767;
+      WriteClick(play_[i].data(), kClickRunFrames, true, false);
       Point(&playHeaders_[i], &play_[i]);
       Point(&recHeaders_[i], &rec_[i]);
       waveOutPrepareHeader(out_, &playHeaders_[i], kWaveHdrSize);
