@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The analysis window's files: a recording opened and analysed on a worker
-// thread, the raw recording of a measurement, and the export of the tables and
-// pictures.
+// The analysis window's files: a recording opened (the model analyses it on a
+// worker thread), the raw recording of a measurement, and the export of the
+// tables and pictures.
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
@@ -36,7 +36,7 @@ double Seconds(int64_t frames, double sampleRate) {
 // ---- A recording from a file ----------------------------------------------------------
 
 const measure::RecordingAnalysis* TAnalysisWindow::Recording() const {
-  return recording_ ? &recording_->analysis : nullptr;
+  return model_.Recording() ? &model_.Recording()->analysis : nullptr;
 }
 
 void TAnalysisWindow::OpenRecording() {
@@ -48,69 +48,49 @@ void TAnalysisWindow::OpenRecording() {
   OpenRecordingFile(path);
 }
 
+// Reading and searching a long recording takes a while; the measurement
+// window's plot must not wait for it.
 void TAnalysisWindow::OpenRecordingFile(const QString& path) {
-  if (loader_.joinable()) {
+  if (!model_.Load(path)) {
     FileStatus->setText(tr("Es wird noch eine Aufnahme ausgewertet."));
     return;
   }
   OpenButton->setEnabled(false);
   FileStatus->setText(tr("%1 wird ausgewertet …").arg(NameOf(path)));
-  // Reading and searching a long recording takes a while; the measurement
-  // window's plot must not wait for it.
-  loader_ = std::thread([this, path] {
-    auto loaded = std::make_shared<Loaded>();
-    loaded->file = NameOf(path);
-    soundfile::ReadResult read = soundfile::ReadRecording(path.toStdString());
-    if (!read.Ok()) {
-      loaded->error = analysis::AnalysisTexts::ReadError(read.error, loaded->file);
-    } else {
-      loaded->analysis = analysis::AnalyseClicks(read.recording);
-      loaded->samples = std::make_shared<const soundfile::Recording>(std::move(read.recording));
-      if (!loaded->analysis.usable) {
-        loaded->error =
-            tr("Die Aufnahme %1 hat eine Abtastrate, bei der nicht gemessen werden kann.")
-                .arg(loaded->file);
-      } else if (loaded->analysis.transients.empty()) {
-        loaded->error = tr("In der Aufnahme %1 ist kein Klick zu finden.").arg(loaded->file);
-      }
-    }
-    QMetaObject::invokeMethod(
-        this, [this, loaded] { TakeRecording(loaded); }, Qt::QueuedConnection);
-  });
 }
 
-void TAnalysisWindow::TakeRecording(std::shared_ptr<Loaded> loaded) {
-  if (loader_.joinable()) loader_.join();
+void TAnalysisWindow::LoadFinished(const analysis::LoadedRecording& loaded) {
+  using Outcome = analysis::LoadedRecording::Outcome;
   OpenButton->setEnabled(true);
-  if (!loaded->error.isEmpty()) {
-    FileStatus->setText(loaded->error);
-    emit AnalysisDone(loaded->error);
-    return;
+  QString message;
+  switch (loaded.outcome) {
+    case Outcome::Unreadable:
+      message = analysis::AnalysisTexts::ReadError(loaded.readError, loaded.file);
+      break;
+    case Outcome::UnusableRate:
+      message = tr("Die Aufnahme %1 hat eine Abtastrate, bei der nicht gemessen werden kann.")
+                    .arg(loaded.file);
+      break;
+    case Outcome::NoClick:
+      message = tr("In der Aufnahme %1 ist kein Klick zu finden.").arg(loaded.file);
+      break;
+    case Outcome::Loaded:
+      message = tr("%1: %2 Klicks gefunden, %3 davon gültig.")
+                    .arg(loaded.file)
+                    .arg(loaded.analysis.transients.size())
+                    .arg(loaded.analysis.accepted);
+      break;
   }
-  const measure::RecordingAnalysis& found = loaded->analysis;
-  const QString message = tr("%1: %2 Klicks gefunden, %3 davon gültig.")
-                              .arg(loaded->file)
-                              .arg(found.transients.size())
-                              .arg(found.accepted);
   FileStatus->setText(message);
-  recording_ = std::move(*loaded);
-  click_ = 0;
-  StepClick(0);
   emit AnalysisDone(message);
 }
 
 void TAnalysisWindow::StepClick(int step) {
-  if (!recording_) return;
-  const int count = static_cast<int>(recording_->analysis.transients.size());
-  click_ = std::clamp(click_ + step, 0, std::max(count - 1, 0));
-  trace_ = analysis::TraceOfClick(*recording_->samples, recording_->analysis.transients[click_]);
-  RefreshNow();
+  model_.StepClick(step);
 }
 
 void TAnalysisWindow::ShowLive() {
-  recording_.reset();
-  traceStale_ = true;
-  RefreshNow();
+  model_.ShowLive();
 }
 
 // ---- The raw recording ----------------------------------------------------------------
@@ -120,7 +100,7 @@ void TAnalysisWindow::ToggleRawRecording() {
     StopRawRecording();
     return;
   }
-  if (!running_) {
+  if (!model_.Running()) {
     RecordStatus->setText(
         tr("Die Rohaufnahme läuft nur während einer Messung: drücken Sie zuerst Start."));
     return;
@@ -131,10 +111,10 @@ void TAnalysisWindow::ToggleRawRecording() {
 }
 
 bool TAnalysisWindow::StartRawRecording(const QString& path) {
-  if (!rawPath_.isEmpty() || !run_) return false;
+  MeasurementRun* run = model_.Run();
+  if (!rawPath_.isEmpty() || !run) return false;
   std::string error;
-  if (!run_->Recording().Start(path.toStdString(), static_cast<int>(live_.SampleRate()), &error,
-                               writerLimits_)) {
+  if (!run->Recording().Start(path.toStdString(), run->SampleRate(), &error, writerLimits_)) {
     RecordStatus->setText(
         tr("Die Rohaufnahme kann nicht angelegt werden (%1).").arg(QString::fromStdString(error)));
     return false;
@@ -149,9 +129,10 @@ bool TAnalysisWindow::StartRawRecording(const QString& path) {
 // the run itself) and says what it wrote.
 void TAnalysisWindow::StopRawRecording() {
   if (rawPath_.isEmpty()) return;
-  if (run_) run_->Recording().Stop();
+  MeasurementRun* run = model_.Run();
+  if (run) run->Recording().Stop();
   const soundfile::WriterStatus status =
-      run_ ? run_->Recording().Status() : soundfile::WriterStatus{};
+      run ? run->Recording().Status() : soundfile::WriterStatus{};
   const QString path = rawPath_;
   rawPath_.clear();
   RecordButton->setText(tr("Roh&aufnahme speichern…"));
@@ -162,20 +143,20 @@ void TAnalysisWindow::StopRawRecording() {
     RecordStatus->setText(
         tr("Rohaufnahme gespeichert: %1, %2 s.")
             .arg(NameOf(path))
-            .arg(analysis::ShowNumber(Seconds(status.framesWritten, live_.SampleRate()), 1)));
+            .arg(analysis::ShowNumber(Seconds(status.framesWritten, Live().SampleRate()), 1)));
   }
 }
 
 void TAnalysisWindow::ShowRecordingStatus() {
-  if (rawPath_.isEmpty() || !run_) return;
-  const soundfile::WriterStatus status = run_->Recording().Status();
+  if (rawPath_.isEmpty() || !model_.Run()) return;
+  const soundfile::WriterStatus status = model_.Run()->Recording().Status();
   if (status.failed) {
     RecordStatus->setText(tr("Die Rohaufnahme ist abgebrochen (%1). Die Messung läuft weiter.")
                               .arg(QString::fromStdString(status.error)));
   } else {
     RecordStatus->setText(
         tr("Rohaufnahme läuft: %1 s in %2.")
-            .arg(analysis::ShowNumber(Seconds(status.framesFed, live_.SampleRate()), 1))
+            .arg(analysis::ShowNumber(Seconds(status.framesFed, Live().SampleRate()), 1))
             .arg(NameOf(rawPath_)));
   }
 }
@@ -241,7 +222,8 @@ void TAnalysisWindow::ExportTraceCsv() {
   }
   const QString path = ChooseSaveFile(
       tr("Puffer als CSV speichern"),
-      recording_ ? QStringLiteral("klick.csv") : QStringLiteral("puffer.csv"), tr("CSV (*.csv)"));
+      model_.ShowingRecording() ? QStringLiteral("klick.csv") : QStringLiteral("puffer.csv"),
+      tr("CSV (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
   const bool ok = WriteText(path, analysis::TraceCsv(trace), &error);

@@ -28,7 +28,6 @@
 #include "app/run/MeasurementRun.h"
 #include "platform/drawing/PaintBox.h"
 #include "platform/drawing/WindowFont.h"
-#include "platform/wave/Wave.h"
 
 namespace {
 
@@ -46,11 +45,6 @@ QLabel* WrappingLabel(QWidget* parent, const char* name) {
   return label;
 }
 
-bool OnTheBench() {
-  const wave::Backend backend = wave::CurrentBackend();
-  return backend == wave::Backend::Bench || backend == wave::Backend::Fault;
-}
-
 }  // namespace
 
 TAnalysisWindow::TAnalysisWindow(QWidget* parent)
@@ -65,12 +59,20 @@ TAnalysisWindow::TAnalysisWindow(QWidget* parent)
   connect(&refresh_, &QTimer::timeout, this, [this] {
     if (isVisible() || (Projector && Projector->isVisible())) RefreshNow();
   });
+  connect(&model_, &analysis::AnalysisModel::RunStarted, this, [this] { RunStarted(); });
+  connect(&model_, &analysis::AnalysisModel::BufferAnalysed, this, [this] {
+    traceStale_ = true;
+    ScheduleRefresh();
+  });
+  connect(&model_, &analysis::AnalysisModel::RunStopped, this, [this] { RunStopped(); });
+  connect(&model_, &analysis::AnalysisModel::Changed, this, [this] { ShowSource(); });
+  connect(&model_, &analysis::AnalysisModel::LoadFinished, this,
+          [this](const analysis::LoadedRecording& loaded) { LoadFinished(loaded); });
   ShowBenchNotice();
   RefreshNow();
 }
 
 TAnalysisWindow::~TAnalysisWindow() {
-  if (loader_.joinable()) loader_.join();
   StopRawRecording();
   // The paint boxes outlive the trace and the series they draw.
   Zoom->OnPaint = nullptr;
@@ -247,46 +249,36 @@ void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open
 // ---- The live run ---------------------------------------------------------------------
 
 void TAnalysisWindow::ObserveRun(MeasurementRun& run) {
-  if (run_) run_->disconnect(this);
-  run_ = &run;
-  live_.Observe(&run);
-  connect(&run, &MeasurementRun::Started, this, [this](int rate, int) { RunStarted(rate); });
-  connect(&run, &MeasurementRun::BufferAnalysed, this,
-          [this](const measure::ClickReading&, const int16_t* samples, int64_t frames) {
-            BufferAnalysed(samples, frames);
-          });
-  connect(&run, &MeasurementRun::Stopped, this, [this] { RunStopped(); });
-  connect(&run, &MeasurementRun::SummaryChanged, this, [this] { RefreshNow(); });
-  if (run.Running()) RunStarted(run.SampleRate());
-}
-
-void TAnalysisWindow::RunStarted(int sampleRate) {
-  running_ = true;
-  live_.Start(sampleRate);
-  traceStale_ = true;
-  // A new run is what the window shows, whatever it showed before.
-  if (recording_) ShowLive();
+  model_.ObserveRun(run);
   ShowBenchNotice();
-  ScheduleRefresh();
 }
 
-void TAnalysisWindow::BufferAnalysed(const int16_t* samples, int64_t frames) {
-  live_.Feed(samples, frames);
+void TAnalysisWindow::RunStarted() {
   traceStale_ = true;
-  ScheduleRefresh();
+  ShowBenchNotice();
+  ShowSource();
 }
 
 // The raw recording ends with the run; the run has stopped it already.
 void TAnalysisWindow::RunStopped() {
-  if (!running_) return;
-  running_ = false;
   StopRawRecording();
-  live_.ClearLevels();
   ScheduleRefresh();
 }
 
+// The source, the click or the statistics changed: the zoom's trace is taken
+// anew, and everything shows at once.
+void TAnalysisWindow::ShowSource() {
+  if (const analysis::LoadedRecording* loaded = model_.Recording()) {
+    trace_ = analysis::TraceOfClick(*loaded->samples,
+                                    loaded->analysis.transients[model_.CurrentClick()]);
+  } else {
+    traceStale_ = true;
+  }
+  RefreshNow();
+}
+
 void TAnalysisWindow::ResetStatistics() {
-  if (run_) run_->ResetStatistics();
+  model_.ResetStatistics();
   RefreshNow();
 }
 
@@ -301,33 +293,14 @@ void TAnalysisWindow::showEvent(QShowEvent* event) {
 
 // ---- Showing it -----------------------------------------------------------------------
 
-analysis::ResultData TAnalysisWindow::CurrentResult() const {
-  analysis::ResultData data;
-  if (recording_) {
-    const measure::RecordingAnalysis& found = recording_->analysis;
-    data.fromRecording = true;
-    data.delay = found.delay;
-    data.accepted = found.accepted;
-    data.rejected = found.rejected;
-    return data;
-  }
-  const measure::RunSummary& summary = live_.Summary();
-  data.left = summary.left;
-  data.right = summary.right;
-  data.delay = summary.delay;
-  data.accepted = summary.accepted;
-  data.rejected = summary.rejected;
-  return data;
-}
-
 analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const {
   analysis::PointTime time;
-  const analysis::ResultData data = CurrentResult();
+  const analysis::ResultData data = model_.CurrentResult();
   const measure::Summary& s = kind == measure::PointKind::kLeftArrival    ? data.left
                               : kind == measure::PointKind::kRightArrival ? data.right
                                                                           : data.delay;
   if (!s.valid) {
-    time.why = recording_ && kind != measure::PointKind::kDelay
+    time.why = model_.ShowingRecording() && kind != measure::PointKind::kDelay
                    ? tr("Eine Aufnahme hat keine Ankunftszeiten, nur die Laufzeit L→R.")
                    : tr("Es gibt noch keinen gültigen Messwert dieser Art.");
     return time;
@@ -339,10 +312,10 @@ analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const 
 
 void TAnalysisWindow::RefreshNow() {
   refresh_.stop();
-  Result->Show(CurrentResult());
+  Result->Show(model_.CurrentResult());
   ShowAdvice();
   ShowZoom();
-  const analysis::LevelTracker& levels = live_.Levels();
+  const analysis::LevelTracker& levels = model_.Live().Levels();
   Meters->Show(levels.Channel(0), levels.Channel(1));
   ShowRecordingStatus();
   if (Series->isVisible()) Series->ShowCurrent();
@@ -350,48 +323,51 @@ void TAnalysisWindow::RefreshNow() {
 }
 
 void TAnalysisWindow::ShowAdvice() {
-  if (recording_) {
-    const measure::DelayReading& r = recording_->analysis.transients[click_].delay;
+  if (const analysis::LoadedRecording* loaded = model_.Recording()) {
+    const measure::DelayReading& r = loaded->analysis.transients[model_.CurrentClick()].delay;
     Verdict->setText(analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
-    Warnings->setText(analysis::AnalysisTexts::Warnings(recording_->analysis.warnings).join('\n'));
+    Warnings->setText(analysis::AnalysisTexts::Warnings(loaded->analysis.warnings).join('\n'));
     return;
   }
-  if (!live_.HasBuffer()) {
-    Verdict->setText(running_ ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
-                              : tr("Drücken Sie im Messfenster auf Start."));
+  const analysis::LiveRun& live = model_.Live();
+  if (!live.HasBuffer()) {
+    Verdict->setText(model_.Running() ? tr("Die Messung läuft; der erste Puffer kommt gleich.")
+                                      : tr("Drücken Sie im Messfenster auf Start."));
   } else {
-    const measure::ClickReading& last = live_.Last();
+    const measure::ClickReading& last = live.Last();
     Verdict->setText(
         analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
   }
-  Warnings->setText(analysis::AnalysisTexts::Warnings(live_.Summary().warnings).join('\n'));
+  Warnings->setText(analysis::AnalysisTexts::Warnings(live.Summary().warnings).join('\n'));
 }
 
 void TAnalysisWindow::ShowZoom() {
-  const bool file = recording_.has_value();
+  const analysis::LoadedRecording* loaded = model_.Recording();
+  const bool file = loaded != nullptr;
   PreviousClick->setVisible(file);
   NextClick->setVisible(file);
   LiveButton->setVisible(file);
   if (file) {
-    const auto& clicks = recording_->analysis.transients;
-    const double seconds = clicks[click_].transient.seconds;
+    const int click = model_.CurrentClick();
+    const auto& clicks = loaded->analysis.transients;
+    const double seconds = clicks[click].transient.seconds;
     ZoomCaption->setText(tr("%1: Klick %2 von %3 bei %4 s")
-                             .arg(recording_->file)
-                             .arg(click_ + 1)
+                             .arg(loaded->file)
+                             .arg(click + 1)
                              .arg(clicks.size())
                              .arg(analysis::ShowNumber(seconds, 3)));
-    PreviousClick->setEnabled(click_ > 0);
-    NextClick->setEnabled(click_ + 1 < static_cast<int>(clicks.size()));
+    PreviousClick->setEnabled(click > 0);
+    NextClick->setEnabled(click + 1 < static_cast<int>(clicks.size()));
   } else {
     ZoomCaption->setText(tr("Letzter Puffer, Zeit nach dem Klick"));
   }
-  zoomPicture_.Show(*Zoom, CurrentTrace(), !recording_);
+  zoomPicture_.Show(*Zoom, CurrentTrace(), !file);
 }
 
 const analysis::ClickTrace& TAnalysisWindow::CurrentTrace() {
   // A recording's trace is taken when its click is chosen (StepClick).
-  if (!recording_ && traceStale_) {
-    trace_ = live_.LastTrace();
+  if (!model_.ShowingRecording() && traceStale_) {
+    trace_ = model_.Live().LastTrace();
     traceStale_ = false;
   }
   return trace_;
@@ -401,7 +377,7 @@ void TAnalysisWindow::ShowProjectorReading() {
   if (!Projector || !Projector->isVisible()) return;
   const analysis::ResultData& data = Result->Shown();
   const QString count = tr("Klicks: %1").arg(data.delay.n);
-  const QString source = recording_ ? recording_->file : QString();
+  const QString source = model_.Recording() ? model_.Recording()->file : QString();
   const QString detail = source.isEmpty() ? count : source + QStringLiteral(" · ") + count;
   const analysis::ShownValue speed = Result->SpeedParts();
   const analysis::ShownValue delay = Result->DelayParts();
@@ -425,7 +401,7 @@ void TAnalysisWindow::ShowProjector() {
 }
 
 void TAnalysisWindow::ShowBenchNotice() {
-  const bool bench = OnTheBench();
+  const bool bench = model_.OnTheBench();
   BenchNotice->setVisible(bench);
   setWindowTitle(bench ? tr("Zerdak – Auswertung (simulierte Messstrecke)")
                        : tr("Zerdak – Auswertung"));

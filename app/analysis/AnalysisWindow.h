@@ -22,15 +22,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <thread>
 
-#include "app/analysis/ClickTrace.h"
-#include "app/analysis/LiveRun.h"
 #include "app/analysis/Plots.h"
-#include "app/analysis/RecordingClicks.h"
 #include "app/analysis/ResultPanel.h"
 #include "app/analysis/SeriesPanel.h"
+#include "app/analysis/model/AnalysisModel.h"
+#include "app/analysis/model/ClickTrace.h"
+#include "app/analysis/model/LiveRun.h"
+#include "app/analysis/model/RecordingClicks.h"
 #include "platform/soundfile/RecordingWriter.h"
 
 class QLabel;
@@ -58,7 +57,9 @@ class TAnalysisWindow : public QWidget {
   // Shows `run` from now on: its readings, statistics and raw recording. The
   // run outlives the window or is destroyed with its connections first.
   void ObserveRun(MeasurementRun& run);
-  bool Running() const { return running_; }
+  bool Running() const { return model_.Running(); }
+  // What the window shows.
+  const analysis::AnalysisModel& Model() const { return model_; }
 
   // ---- What the program provides ----------------------------------------------------
   // The file dialogs (the system's by default).
@@ -75,8 +76,8 @@ class TAnalysisWindow : public QWidget {
   void RefreshNow();
   void ShowProjector();
   void ResetStatistics();
-  // Asks for a recording and analyses it on a worker thread; the result shows
-  // when the analysis is done (AnalysisDone).
+  // Asks for a recording, which the model analyses on a worker thread; the
+  // result shows when the analysis is done (AnalysisDone).
   void OpenRecording();
   void OpenRecordingFile(const QString& path);
   void ShowLive();
@@ -119,12 +120,12 @@ class TAnalysisWindow : public QWidget {
   TSeriesPanel* Series = nullptr;
   TProjectorView* Projector = nullptr;
 
-  // What the window shows.
-  const analysis::LiveRun& Live() const { return live_; }
-  bool ShowingRecording() const { return recording_.has_value(); }
+  // Shortcuts to what the window shows.
+  const analysis::LiveRun& Live() const { return model_.Live(); }
+  bool ShowingRecording() const { return model_.ShowingRecording(); }
   const measure::RecordingAnalysis* Recording() const;
-  bool LoadingRecording() const { return loader_.joinable(); }
-  int CurrentClick() const { return click_; }
+  bool LoadingRecording() const { return model_.Loading(); }
+  int CurrentClick() const { return model_.CurrentClick(); }
   const analysis::ClickTrace& Trace() const { return trace_; }
 
  signals:
@@ -135,10 +136,11 @@ class TAnalysisWindow : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The observed run's signals.
-  void RunStarted(int sampleRate);
-  void BufferAnalysed(const int16_t* samples, int64_t frames);
+  // The model's signals.
+  void RunStarted();
   void RunStopped();
+  void ShowSource();
+  void LoadFinished(const analysis::LoadedRecording& loaded);
 
   void BuildControls();
   QWidget* BuildTopBar();
@@ -152,7 +154,6 @@ class TAnalysisWindow : public QWidget {
   void ShowRecordingStatus();
   void ShowProjectorReading();
   void ShowBenchNotice();
-  analysis::ResultData CurrentResult() const;
   analysis::PointTime CurrentTime(measure::PointKind kind) const;
   // The file to write (empty when cancelled), from the dialog with the last folder.
   QString ChooseSaveFile(const QString& caption, const QString& name, const QString& filter);
@@ -164,26 +165,11 @@ class TAnalysisWindow : public QWidget {
   void ExportPng(const QString& caption, const QString& name,
                  const std::function<QImage()>& picture);
 
-  QPointer<MeasurementRun> run_;
-  analysis::LiveRun live_;
-  bool running_ = false;
+  analysis::AnalysisModel model_;
   bool traceStale_ = true;  // a buffer came since the trace was taken
   analysis::ClickTrace trace_;
   analysis::ZoomPicture zoomPicture_;
   QTimer refresh_;
-
-  // The recording shown instead of the live run: its samples (for the zoom on
-  // each click) and what was found in them; or why it could not be used.
-  struct Loaded {
-    QString file;
-    QString error;
-    std::shared_ptr<const soundfile::Recording> samples;
-    measure::RecordingAnalysis analysis;
-  };
-  void TakeRecording(std::shared_ptr<Loaded> loaded);
-  std::optional<Loaded> recording_;
-  int click_ = 0;
-  std::thread loader_;
 
   soundfile::WriterLimits writerLimits_;
   QString rawPath_;  // of the raw recording started from here

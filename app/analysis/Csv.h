@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/ClickTrace.h"
+#include "app/analysis/model/ClickTrace.h"
 #include "measure/Series.h"
 
 namespace analysis {

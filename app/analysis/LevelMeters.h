@@ -10,7 +10,7 @@
 #include <array>
 
 #include "app/analysis/LayeredPicture.h"
-#include "app/analysis/Levels.h"
+#include "app/analysis/model/Levels.h"
 #include "platform/drawing/PaintBox.h"
 
 class TLevelMeters : public TPaintBox {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/analysis/ClickTrace.h"
 #include "app/analysis/LayeredPicture.h"
+#include "app/analysis/model/ClickTrace.h"
 #include "measure/Series.h"
 #include "platform/drawing/Canvas.h"
 

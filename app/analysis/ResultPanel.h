@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/analysis/UserNumber.h"
+#include "app/analysis/model/ResultData.h"
 #include "measure/Measure.h"
 
 class TSteadyLabel;
@@ -20,15 +21,6 @@ class QPushButton;
 class TNumberField;
 
 namespace analysis {
-
-// What the panel shows, from the live run or from a recording.
-struct ResultData {
-  bool fromRecording = false;    // a recording has no arrival times, only delays
-  measure::Summary left, right;  // arrival times after the click, ms (live runs only)
-  measure::Summary delay;        // L->R, ms
-  int64_t accepted = 0;
-  int64_t rejected = 0;
-};
 
 // The speed of sound from a result and the inputs, and how it compares.
 struct SpeedResult {

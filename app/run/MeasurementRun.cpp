@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/run/MeasurementRun.h"
 
+#include "app/run/AudioBackend.h"
 #include "app/run/Click.h"
 #include "audio/AudioIO.h"
 
@@ -67,6 +68,10 @@ void MeasurementRun::Stop() {
   if (!ownStreams_) return;
   input_->HaltNow();
   output_->HaltNow();
+}
+
+bool MeasurementRun::OnTheBench() const {
+  return MeasuringOnTheBench();
 }
 
 int MeasurementRun::SampleRate() const {

@@ -47,6 +47,8 @@ class MeasurementRun : public QObject {
   void Stop();
 
   bool Running() const { return running_; }
+  // Whether the run measures on the simulated bench rather than a sound card.
+  bool OnTheBench() const;
   int SampleRate() const;
   int InputDevice() const;
   // The recording and playback streams (observed or owned).
@@ -74,8 +76,7 @@ class MeasurementRun : public QObject {
   void Stopped(const QString& failure);
   // A recorded buffer (interleaved 16-bit stereo, valid only during the call)
   // and the engine's reading of it.
-  void BufferAnalysed(const measure::ClickReading& reading, const int16_t* samples,
-                      int64_t frames);
+  void BufferAnalysed(const measure::ClickReading& reading, const int16_t* samples, int64_t frames);
   // The statistics changed other than by a buffer (a reset).
   void SummaryChanged();
   // The raw recording could not be written on (English reason); the run goes on.

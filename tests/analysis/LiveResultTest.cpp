@@ -399,6 +399,7 @@ TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {
   const Translation translation(Language::English);
   ASSERT_TRUE(translation.Installed());
   TAnalysisWindow english;
+  english.ObserveRun(*Form->Run);  // which says that it runs on the bench
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(english.OpenButton->text(), QStringLiteral("&Open recording…"));
   EXPECT_EQ(english.windowTitle(), QStringLiteral("Zerdak – Analysis (simulated bench)"));

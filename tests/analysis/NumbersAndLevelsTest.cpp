@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/Levels.h"
 #include "app/analysis/UserNumber.h"
+#include "app/analysis/model/Levels.h"
 #include "tests/support/DefaultLocale.h"
 
 namespace analysis {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/analysis/RecordingClicks.h"
+#include "app/analysis/model/RecordingClicks.h"
 #include "tests/measure/Signals.h"
 
 namespace analysis {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/analysis/NumberField.h"
-#include "app/analysis/RecordingClicks.h"
 #include "app/analysis/SteadyLabel.h"
+#include "app/analysis/model/RecordingClicks.h"
 #include "platform/soundfile/RecordingWriter.h"
 #include "platform/soundfile/SoundFile.h"
 #include "tests/analysis/AnalysisFixture.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/ClickTrace.h"
 #include "app/analysis/Csv.h"
 #include "app/analysis/Plots.h"
+#include "app/analysis/model/ClickTrace.h"
 #include "measure/Series.h"
 #include "platform/numbers/Numbers.h"
 #include "tests/support/GermanLocale.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/analysis/RecordingClicks.h"
+#include "app/analysis/model/RecordingClicks.h"
 
 #include <algorithm>
 #include <cmath>

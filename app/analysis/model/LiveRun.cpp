@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/analysis/LiveRun.h"
+#include "app/analysis/model/LiveRun.h"
 
 #include "app/run/MeasurementRun.h"
 

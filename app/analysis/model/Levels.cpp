@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/analysis/Levels.h"
+#include "app/analysis/model/Levels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/analysis/ClickTrace.h"
-#include "app/analysis/Levels.h"
+#include "app/analysis/model/ClickTrace.h"
+#include "app/analysis/model/Levels.h"
 #include "measure/Engine.h"
 
 class MeasurementRun;

@@ -8,7 +8,7 @@
 // Plain C++; any thread (the window runs AnalyseClicks on a worker thread).
 #pragma once
 
-#include "app/analysis/ClickTrace.h"
+#include "app/analysis/model/ClickTrace.h"
 #include "measure/Transients.h"
 #include "platform/soundfile/SoundFile.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/analysis/ClickTrace.h"
+#include "app/analysis/model/ClickTrace.h"
 
 #include <algorithm>
 #include <initializer_list>
