@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/analysis/AnalysisWindow.h"
+#include "app/run/MeasurementRun.h"
 #include "app/scope/Main.h"
 #include "app/startup/AnalysisHookup.h"
 #include "audio/AudioIO.h"
@@ -60,14 +61,18 @@ double Seconds(const char* variable, double fallback) {
   return value && numbers::ParseNumber(value, &seconds) && seconds > 0 ? seconds : fallback;
 }
 
-// Calls `handler` and notes how long it took, in microseconds.
-TBufferEvent Timed(TBufferEvent handler, std::vector<double>& durations) {
-  return [handler, &durations](void* Buffer, int32_t& Size) {
-    const auto start = std::chrono::steady_clock::now();
+using Clock = std::chrono::steady_clock;
+
+double MicrosecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Calls `handler` and notes how long it took, in microseconds, and when it began.
+TBufferEvent Timed(TBufferEvent handler, std::vector<double>& durations, Clock::time_point& start) {
+  return [handler, &durations, &start](void* Buffer, int32_t& Size) {
+    start = Clock::now();
     const bool result = handler(Buffer, Size);
-    durations.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count());
+    durations.push_back(MicrosecondsSince(start));
     return result;
   };
 }
@@ -82,15 +87,19 @@ void Measure(benchmark::State& state, bool withAnalysis) {
     std::vector<double> latencies, whole;
     latencies.reserve(1024);
     whole.reserve(1024);
-    // The plot is timed on its own; the analysis window's hook runs after it.
-    form.AudioIn1->SetOnBufferFilled(Timed(form.AudioIn1->OnBufferFilled(), latencies));
+    // The plot is timed on its own; the run's engine and the analysis window,
+    // which observe the run, take the buffer after it: `whole` ends once the
+    // last observer has had it.
+    Clock::time_point start;
+    form.AudioIn1->SetOnBufferFilled(Timed(form.AudioIn1->OnBufferFilled(), latencies, start));
     std::unique_ptr<TAnalysisWindow> analysis;
     if (withAnalysis) {
       analysis = std::make_unique<TAnalysisWindow>();
       ConnectAnalysisWindow(form, *analysis);
       PlaceAnalysisWindow(form, *analysis);
       analysis->show();
-      form.AudioIn1->SetOnBufferFilled(Timed(form.AudioIn1->OnBufferFilled(), whole));
+      QObject::connect(form.Run, &MeasurementRun::BufferAnalysed, &form,
+                       [&] { whole.push_back(MicrosecondsSince(start)); });
     }
 
     form.StartButton->click();

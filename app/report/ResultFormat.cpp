@@ -342,10 +342,8 @@ void WriteRunSummary(std::ostream& out, const measure::RunSummary& summary, doub
   } else {
     out << "L->R delay: no valid click\n";
   }
-  for (uint32_t bit = 1; bit & measure::kAllWarnings; bit <<= 1) {
-    if (summary.warnings & bit) {
-      out << "Warning: " << measure::Describe(static_cast<measure::Warning>(bit)) << "\n";
-    }
+  for (const std::string& sentence : WarningSentences(summary.warnings, &summary)) {
+    out << "Warning: " << sentence << "\n";
   }
   if (std::isfinite(exactDelayMs)) {
     out << "Exact L->R delay of the simulated bench: "

@@ -99,8 +99,8 @@ std::string ReportJson(const RunReport& report,
 
 // The summary of a run in the measurement window, for the terminal: buffers,
 // accepted and rejected, the L->R delay as mean ± standard error with n, the
-// warnings, and, when `exactDelayMs` is a number, the simulated bench's exact
-// delay beside it.
+// warnings as the same sentences `zerdak measure` prints, and, when
+// `exactDelayMs` is a number, the simulated bench's exact delay beside it.
 void WriteRunSummary(std::ostream& out, const measure::RunSummary& summary, double exactDelayMs);
 
 // A level as dB of full scale, for the messages ("-42.1 dBFS").

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,23 @@ TEST(ResultFormat, WarningsAndRejectionsSayWhatToDo) {
   EXPECT_TRUE(Contains(NothingUsableReason(tally, Source::Recording), "lower input level"));
   EXPECT_EQ(DecibelsFullScale(0.01), "-40.0 dBFS");
   EXPECT_EQ(DecibelsFullScale(0), "silence");
+}
+
+TEST(ResultFormat, TheWindowsRunSummarySaysTheWarningsInTheWordsOfTheMeasureCommand) {
+  measure::RunSummary summary;
+  summary.buffers = 12;
+  summary.accepted = 10;
+  summary.rejected = 2;
+  summary.warnings = measure::kLevelChanging | measure::kTwoGroups;
+  std::ostringstream out;
+  WriteRunSummary(out, summary, 0.5);
+  const std::string text = out.str();
+  EXPECT_TRUE(Contains(text, "Run summary: 12 buffers, 10 accepted, 2 rejected\n")) << text;
+  EXPECT_TRUE(Contains(text, "L->R delay: no valid click\n")) << text;
+  for (const std::string& sentence : WarningSentences(summary.warnings, &summary)) {
+    EXPECT_TRUE(Contains(text, "Warning: " + sentence + "\n")) << text;
+  }
+  EXPECT_TRUE(Contains(text, "Exact L->R delay of the simulated bench: 0.500000 ms\n")) << text;
 }
 
 // ---- The click and the frames ------------------------------------------------------
