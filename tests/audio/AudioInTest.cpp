@@ -4,6 +4,9 @@
 // event, and a failed add at a notification. What both streams share is in
 // StreamScenariosTest.cpp.
 
+#include <string>
+#include <vector>
+
 #include "StreamFixture.h"
 
 namespace {
@@ -66,6 +69,40 @@ TEST_F(AudioInTest, AFailedAddAtANotificationDrainsAndCloses) {
   EXPECT_FALSE(In->IsOpen);
   EXPECT_EQ(buffers.size(), 2u);
   EXPECT_EQ(Log.stops.size(), 1u);
+}
+
+// The signals beside the single handler: started as Launch succeeds, every
+// buffer after the handler with the same bytes, stopped as the device is let go
+// of (a halt, a failed start), and no buffer once the owner halted in its event.
+TEST_F(AudioInTest, ObserversHearTheStartEveryBufferAfterTheHandlerAndTheStop) {
+  std::vector<std::string> heard;
+  QObject::connect(In, &TAudioIO::StreamStarted, [&] { heard.push_back("started"); });
+  QObject::connect(In, &TAudioIO::StreamStopped, [&] { heard.push_back("stopped"); });
+  QObject::connect(In, &TAudioIn::BufferFilled, [&](const void* buffer, int32_t size) {
+    EXPECT_FALSE(buffers.empty());
+    if (!buffers.empty()) EXPECT_EQ(buffer, buffers.back()) << "after the handler, same buffer";
+    EXPECT_EQ(size, kBytes);
+    heard.push_back("buffer");
+  });
+  InstallOwner();
+  ASSERT_TRUE(In->Launch(&In));
+  Run(2);
+  In->HaltNow();
+  EXPECT_EQ(heard, (std::vector<std::string>{"started", "buffer", "buffer", "stopped"}));
+
+  // Halted from inside the handler: observers do not get that buffer.
+  heard.clear();
+  ASSERT_TRUE(In->Launch(&In));
+  onBuffer = [this](std::size_t) { In->HaltNow(); };
+  Run(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"started", "stopped"}));
+
+  // A start that fails after the device opened lets it go: stopped, not started.
+  heard.clear();
+  onBuffer = nullptr;
+  wave::fault::FailNext(Op::InStart, wave::MMSYSERR_NOMEM);
+  EXPECT_FALSE(In->Launch(&In));
+  EXPECT_EQ(heard, (std::vector<std::string>{"stopped"}));
 }
 
 }  // namespace
