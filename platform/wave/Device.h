@@ -107,7 +107,8 @@ class Device {
   // clock thread only (the GUI thread on the manual clock).
   int64_t clock = 0;
   // GUI thread: the backend's own per-device state (PortAudio's stream), set in
-  // Engine::Open and freed in Engine::Close; the device thread never reads it.
+  // Engine::Open and let go of in Engine::Close (or before, when the backend
+  // gives it up); the device thread never reads it.
   void* backendData = nullptr;
 
  private:

@@ -15,7 +15,7 @@ namespace wave::detail {
 void FilterLibraryChatter();
 
 // While one lives, every line written through stderr is dropped: around
-// PortAudio's start and end, whose probing prints at length. GUI thread.
+// PortAudio's start and end, whose probing prints at length. Any thread.
 class MuteLibraryChatter {
  public:
   MuteLibraryChatter();

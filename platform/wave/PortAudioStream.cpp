@@ -8,10 +8,11 @@
 
 namespace wave::detail {
 
+PortAudioStream::PortAudioStream(const Device& device)
+    : frameBytes_(device.BlockAlign()), silence_(SilenceByte(device.Format().wBitsPerSample)) {}
+
 PaError PortAudioStream::Open(const PaStreamParameters& params, bool output, double rate,
                               unsigned long frames) {
-  frameBytes_ = static_cast<size_t>(params.channelCount) * Pa_GetSampleSize(params.sampleFormat);
-  silence_ = SilenceByte(device_.load()->Format().wBitsPerSample);
   const PaError error =
       Pa_OpenStream(&stream, output ? nullptr : &params, output ? &params : nullptr, rate, frames,
                     paClipOff, &PortAudioStream::Callback, this);
@@ -21,6 +22,10 @@ PaError PortAudioStream::Open(const PaStreamParameters& params, bool output, dou
   }
   Pa_SetStreamFinishedCallback(stream, &PortAudioStream::Finished);
   return paNoError;
+}
+
+void PortAudioStream::Attach(Device* device) {
+  device_.store(device, std::memory_order_seq_cst);
 }
 
 void PortAudioStream::Detach() {
@@ -38,7 +43,7 @@ int PortAudioStream::Callback(const void* input, void* output, unsigned long fra
   Device* device = self->device_.load(std::memory_order_seq_cst);
   const auto count = static_cast<uint32_t>(frames);
   if (device == nullptr) {
-    // Detached: silence until the stream is stopped.
+    // Not attached: silence.
     if (output != nullptr) std::memset(output, self->silence_, frames * self->frameBytes_);
   } else if (output != nullptr) {
     if (flags & paOutputUnderflow) device->CountXrun();

@@ -79,6 +79,14 @@ PaError IsFormatSupported(const PaStreamParameters& params, bool output, double 
                 : Pa_IsFormatSupported(&params, nullptr, rate);
 }
 
+void PrepareLibraries() {
+  setenv("JACK_NO_START_SERVER", "1", 0);
+#ifdef ZERDAK_HAVE_ALSA
+  snd_lib_error_set_handler(&QuietAlsa);
+#endif
+  FilterLibraryChatter();
+}
+
 bool PortAudioSystem::Ensure() {
   return running_ || Start();
 }
@@ -96,12 +104,6 @@ bool PortAudioSystem::Restart() {
 bool PortAudioSystem::Start() {
   entries_.clear();
   devices_.clear();
-  // Never start a JACK server just to look for devices.
-  setenv("JACK_NO_START_SERVER", "1", 0);
-#ifdef ZERDAK_HAVE_ALSA
-  snd_lib_error_set_handler(&QuietAlsa);
-#endif
-  FilterLibraryChatter();
   PaError error = paNoError;
   {
     MuteLibraryChatter mute;

@@ -388,6 +388,8 @@ const char* KnownText(MMRESULT code) {
       return "The wave buffer has not been prepared.";
     case MMSYSERR_DEVICEGONE:
       return "The sound device is no longer available.";
+    case MMSYSERR_NOTANSWERING:
+      return "The sound device does not answer (the sound server may be frozen).";
     default:
       return nullptr;
   }

@@ -5,7 +5,9 @@
 //
 // A device that stops on its own (unplugged, its sound server gone) gives back
 // every queued buffer with its notification, as a reset does, and every later
-// call on its handle but close answers MMSYSERR_DEVICEGONE.
+// call on its handle but close answers MMSYSERR_DEVICEGONE. A sound device
+// that does not answer (its sound server frozen) holds up a call only for the
+// backend's short time limit: then the call answers MMSYSERR_NOTANSWERING.
 //
 // Threads: every function here is called on the GUI thread (the thread that runs
 // the Qt event loop), unless its comment says otherwise. The device's own thread
@@ -78,6 +80,8 @@ constexpr MMRESULT WAVERR_BADFORMAT = 8;      // unsupported wave format
 constexpr MMRESULT WAVERR_STILLPLAYING = 9;   // buffers are still queued
 constexpr MMRESULT WAVERR_UNPREPARED = 10;    // header not prepared
 constexpr MMRESULT MMSYSERR_DEVICEGONE = 11;  // the device has vanished
+// The device, or the sound server behind it, did not answer in time.
+constexpr MMRESULT MMSYSERR_NOTANSWERING = 12;
 
 constexpr uint32_t WAVE_MAPPER = 0xFFFFFFFFu;  // device number -1: the default device
 constexpr uint32_t CALLBACK_WINDOW = 0x00010000u;

@@ -3,7 +3,8 @@
 // measures: the test's own server is killed (or frozen, so that the audio just
 // stops). The program keeps running, shows why and returns to Start; Start
 // without a server says so too; once the server is back, Start measures again.
-// Also: a chosen device that is gone falls back to the default with a message.
+// A server frozen before Start holds the window up only for a moment. Also: a
+// chosen device that is gone falls back to the default with a message.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -127,6 +128,34 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServerGone,
                          [](const testing::TestParamInfo<LossCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A frozen server holds up Start only for a moment: the window says that the
+// device does not answer, and once the server runs again Start measures.
+TEST_F(WindowOnServer, StartWithTheServerFrozenSaysItDoesNotAnswerAndMeasuresOnceItRuns) {
+  zerdak::test::PrivatePulseServer server;
+  ZERDAK_START_PRIVATE_PULSE(server);
+  server.Signal(SIGSTOP);
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(Form->StartButton, Qt::LeftButton);
+  EXPECT_LT(clock.elapsed(), 4000) << "Start waited on the frozen server";
+  RecordProperty("answered_after_ms", static_cast<int>(clock.elapsed()));
+  EXPECT_TRUE(Form->StartButton->isVisible());
+  EXPECT_EQ(Message(), QString::fromUtf8("Die Messung kann nicht beginnen: Das Aufnahmegerät "
+                                         "lässt sich nicht öffnen."));
+  EXPECT_NE(Details().find("Meldung des Geräts: The sound device does not answer (the sound "
+                           "server may be frozen)."),
+            std::string::npos)
+      << Details();
+  SaveWhatTheUserSees(*Form, "failure-start-server-frozen");
+
+  server.Signal(SIGCONT);
+  // The open that waited returns once the server runs again.
+  ASSERT_TRUE(RunUntil([] { return wave::waveInGetNumDevs() > 0; }, 10000, kPauseMs));
+  EXPECT_TRUE(MeasuresClicks(5));
+  QTest::mouseClick(Form->PauseButton, Qt::LeftButton);
+  EXPECT_TRUE(Form->StartButton->isVisible());
+}
 
 TEST_F(WindowOnServer, AChosenDeviceThatIsGoneFallsBackToTheDefaultWithAMessage) {
   ZERDAK_REQUIRE_PULSE_SERVER();

@@ -356,7 +356,7 @@ TEST_F(BenchLayer, PausedOutputHoldsItsBuffers) {
 
 TEST(WaveErrorText, EveryCodeHasItsOwnTextAndLongTextsAreCut) {
   std::vector<std::string> texts;
-  for (MMRESULT code = MMSYSERR_NOERROR; code <= MMSYSERR_DEVICEGONE; ++code) {
+  for (MMRESULT code = MMSYSERR_NOERROR; code <= MMSYSERR_NOTANSWERING; ++code) {
     char text[256];
     ASSERT_EQ(waveOutGetErrorTextA(code, text, sizeof text), 0u);
     ASSERT_GT(std::strlen(text), 10u) << code;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// PortAudio's devices through a PulseAudio server: the list and its numbers,
-// and a device whose server goes away while it streams (killed, ended, or
-// frozen so that the callbacks just stop): its buffers come back, later calls
-// answer MMSYSERR_DEVICEGONE, closing does not hang, and once the server runs
-// again the next open finds it.
+// PortAudio's devices through a PulseAudio server: the list and its numbers;
+// a device whose server goes away while it streams (killed, ended, or frozen
+// so that the callbacks just stop): its buffers come back, later calls answer
+// MMSYSERR_DEVICEGONE, closing does not hang, and once the server runs again
+// the next open finds it; and a server frozen before a call that waits on it:
+// the call answers MMSYSERR_NOTANSWERING within seconds, and once the server
+// runs again everything works.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -176,15 +178,8 @@ TEST_P(ServerLoss, BuffersComeBackCallsAnswerGoneAndTheServerIsFoundAgain) {
 
   ASSERT_TRUE(server.Start()) << server.Error();
   streams.gone = false;
-  // A frozen server's stream is closed on a thread of its own; until that close
-  // has returned, opening answers MMSYSERR_ALLOCATED and opens nothing.
-  QElapsedTimer waited;
-  waited.start();
-  MMRESULT opened = MMSYSERR_ALLOCATED;
-  while ((opened = streams.Open()) == MMSYSERR_ALLOCATED && waited.elapsed() < 10000) {
-    QTest::qWait(50);
-  }
-  ASSERT_EQ(opened, MMSYSERR_NOERROR);
+  // A frozen server's streams may still be stopping: opening does not wait for them.
+  ASSERT_EQ(streams.Open(), MMSYSERR_NOERROR);
   EXPECT_TRUE(RunUntil([&] { return streams.notes.Count(MM_WIM_DATA) >= 3; }, 20000))
       << "nothing recorded after the server came back";
   streams.Close();
@@ -194,6 +189,134 @@ INSTANTIATE_TEST_SUITE_P(Signals, ServerLoss,
                          testing::Values(LossCase{"Killed", SIGKILL}, LossCase{"Ended", SIGTERM},
                                          LossCase{"Frozen", SIGSTOP}),
                          [](const testing::TestParamInfo<LossCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A stalled stream's stop waits for as long as its server stays frozen; other
+// devices open meanwhile, and device 0 reaches another server without
+// PortAudio looking for devices afresh (which it does not while a stream is
+// still being stopped).
+TEST(StalledStreams, OthersOpenWhileTheirStopStillWaitsOnTheFrozenServer) {
+  zerdak::test::PrivatePulseServer frozen;
+  ZERDAK_START_PRIVATE_PULSE(frozen);
+  ASSERT_TRUE(SelectBackend(Backend::PortAudio));
+  Streams stalled;
+  ASSERT_EQ(stalled.Open(), MMSYSERR_NOERROR);
+  ASSERT_TRUE(RunUntil([&] { return stalled.notes.Count(MM_WIM_DATA) >= 3; }, 20000))
+      << "nothing recorded";
+  stalled.gone = true;
+  frozen.Signal(SIGSTOP);
+  ASSERT_TRUE(RunUntil([&] { return stalled.Queued() == 0; }, 10000));
+  QElapsedTimer clock;
+  clock.start();
+  stalled.Close();
+  EXPECT_LT(clock.elapsed(), 3000) << "closing waited on the frozen server";
+
+  zerdak::test::PrivatePulseServer other;
+  ZERDAK_START_PRIVATE_PULSE(other);
+  Streams streams;
+  ASSERT_EQ(streams.Open(), MMSYSERR_NOERROR);
+  EXPECT_TRUE(RunUntil([&] { return streams.notes.Count(MM_WIM_DATA) >= 3; }, 20000))
+      << "nothing recorded from the other server";
+  streams.Close();
+}
+
+// The call that a frozen server holds up: PortAudio looking for devices
+// afresh, the check of a device at its open, opening its stream (at the first
+// prepare) or starting it.
+enum class Frozen { Looking, Opening, StreamOpening, StreamStarting };
+
+struct FreezeCase {
+  const char* name;
+  Frozen at;
+};
+
+constexpr int kGivesUpWithinMs = 4000;  // the layer waits about 2 s
+constexpr int kAtOnceMs = 1000;
+
+std::vector<std::string> Names(const std::vector<DeviceInfo>& devices) {
+  std::vector<std::string> names;
+  for (const DeviceInfo& device : devices) names.push_back(device.name);
+  return names;
+}
+
+class ServerFrozen : public testing::TestWithParam<FreezeCase> {};
+
+TEST_P(ServerFrozen, TheCallGivesUpWithinSecondsLaterOnesAtOnceAndAllWorksOnceItRuns) {
+  zerdak::test::PrivatePulseServer server;
+  ZERDAK_START_PRIVATE_PULSE(server);
+  ASSERT_TRUE(SelectBackend(Backend::PortAudio));
+  const std::vector<std::string> listed = Names(ListDevices());
+  ASSERT_FALSE(listed.empty());
+  const Frozen at = GetParam().at;
+  const WAVEFORMATEX f = Pcm(2, 16, 44100);
+  Receiver notes;
+  BufferSet rec(1, kFrames * 4);
+  HWAVEIN in = nullptr;
+  if (at == Frozen::StreamOpening || at == Frozen::StreamStarting) {
+    ASSERT_EQ(waveInOpen(&in, 0, &f, &notes, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+  }
+  if (at == Frozen::StreamStarting) {
+    ASSERT_EQ(waveInPrepareHeader(in, rec[0], kWaveHdrSize), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(in, rec[0], kWaveHdrSize), MMSYSERR_NOERROR);
+  }
+
+  server.Signal(SIGSTOP);
+  QElapsedTimer clock;
+  clock.start();
+  switch (at) {
+    case Frozen::Looking:
+      EXPECT_EQ(Names(ListDevices()), listed) << "not the last list";
+      break;
+    case Frozen::Opening: {
+      HWAVEIN other = nullptr;
+      EXPECT_EQ(waveInOpen(&other, 0, &f, &notes, 0, 0), MMSYSERR_NOTANSWERING);
+      break;
+    }
+    case Frozen::StreamOpening:
+      EXPECT_EQ(waveInPrepareHeader(in, rec[0], kWaveHdrSize), MMSYSERR_NOTANSWERING);
+      break;
+    case Frozen::StreamStarting:
+      EXPECT_EQ(waveInStart(in), MMSYSERR_NOTANSWERING);
+      break;
+  }
+  EXPECT_LT(clock.elapsed(), kGivesUpWithinMs);
+  RecordProperty("gave_up_after_ms", static_cast<int>(clock.elapsed()));
+
+  // While that call still waits on the server, every other one answers at once.
+  clock.restart();
+  HWAVEOUT out = nullptr;
+  EXPECT_EQ(waveOutOpen(&out, 0, &f, &notes, 0, 0), MMSYSERR_NOTANSWERING);
+  EXPECT_EQ(waveInGetNumDevs(), 0u);
+  EXPECT_EQ(Names(ListDevices()), listed) << "not the last list";
+  if (in) {
+    // A device that gave up on its stream answers so too, and closes.
+    EXPECT_EQ(waveInStart(in), MMSYSERR_NOTANSWERING);
+    EXPECT_EQ(waveInReset(in), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+  }
+  EXPECT_LT(clock.elapsed(), kAtOnceMs);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(notes.Count(MM_WOM_OPEN), 0) << "a refused open sent its notification";
+  EXPECT_EQ(notes.Count(MM_WIM_CLOSE), in ? 1 : 0);
+
+  // The call that waited returns once the server runs again; then all works.
+  server.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil([] { return waveInGetNumDevs() > 0; }, 10000, 20))
+      << "still no answer after the server runs again";
+  Streams streams;
+  ASSERT_EQ(streams.Open(), MMSYSERR_NOERROR);
+  EXPECT_TRUE(RunUntil([&] { return streams.notes.Count(MM_WIM_DATA) >= 3; }, 20000))
+      << "nothing recorded after the server runs again";
+  streams.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ServerFrozen,
+                         testing::Values(FreezeCase{"Looking", Frozen::Looking},
+                                         FreezeCase{"Opening", Frozen::Opening},
+                                         FreezeCase{"StreamOpening", Frozen::StreamOpening},
+                                         FreezeCase{"StreamStarting", Frozen::StreamStarting}),
+                         [](const testing::TestParamInfo<FreezeCase>& info) {
                            return std::string(info.param.name);
                          });
 
