@@ -161,6 +161,19 @@ Rise EnvelopeRise(const Channel<Sample>& x, int64_t from, int64_t to, int half, 
   return rise;
 }
 
+// The first frame of [from, to] (`from` at least) with the largest |x|, within
+// the input. The largest so far is kept, not read again at every frame.
+template <typename Sample>
+int64_t LargestFrom(const Channel<Sample>& x, int64_t from, int64_t to) {
+  int64_t at = from;
+  double largest = std::fabs(x.At(from));
+  for (int64_t g = from + 1; g <= std::min(to, x.in.frames - 1); ++g) {
+    const double v = std::fabs(x.At(g));
+    if (v > largest) largest = v, at = g;
+  }
+  return at;
+}
+
 }  // namespace
 
 template <typename Sample>
@@ -211,11 +224,8 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
       arrival.crossing = start;
       arrival.background = background.rms;
       arrival.levelDb = 20.0 * std::log10(top / background.rms);
-      arrival.peakFrame = start;
       // Over the frames its envelope read.
-      for (int64_t g = start; g <= std::min(start + rise + half, in.frames - 1); ++g) {
-        if (std::fabs(x.At(g)) > std::fabs(x.At(arrival.peakFrame))) arrival.peakFrame = g;
-      }
+      arrival.peakFrame = LargestFrom(x, start, start + rise + half);
       arrival.peak = std::fabs(x.At(arrival.peakFrame));
       if (arrival.levelDb >= minLevelDb) return arrival;
       if (!weak.found && peaked) weak = arrival;
