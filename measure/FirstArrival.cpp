@@ -5,6 +5,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "measure/ChannelPass.h"
+
 namespace measure {
 
 namespace {
@@ -64,16 +66,12 @@ struct Channel {
     *sum = *squares = 0;
     if (b <= a) return;
     if constexpr (std::is_same_v<Sample, int16_t>) {
-      int64_t s = 0, q = 0;
-      const int16_t* p = in.interleaved + 2 * a + channel;
-      for (int64_t f = a; f < b; ++f, p += 2) {
-        s += *p;
-        q += int64_t(*p) * *p;
-      }
+      const ChannelSums sums = SumChannel(in.interleaved, channel, a, b);
+      const double s = double(sums.sum), q = double(sums.squares);
       // About `mean`: sum (x - m)^2 = q - 2 m s + n m^2, in units of full scale.
       const double n = double(b - a), m = mean * 32768.0;
-      *sum = (double(s) - n * m) / 32768.0;
-      *squares = (double(q) - 2.0 * m * double(s) + n * m * m) / (32768.0 * 32768.0);
+      *sum = (s - n * m) / 32768.0;
+      *squares = (q - 2.0 * m * s + n * m * m) / (32768.0 * 32768.0);
     } else {
       for (int64_t f = a; f < b; ++f) {
         *sum += At(f);
@@ -124,11 +122,7 @@ int64_t NextAbove(const Channel<Sample>& x, int64_t from, int64_t to, double cen
     const double high = std::ceil(c + l), low = std::floor(c - l);
     if (high > 32767.0 && low < -32768.0) return to;
     const int top = int(std::min(high, 32768.0)), bottom = int(std::max(low, -32769.0));
-    const int16_t* p = x.in.interleaved + 2 * from + x.channel;
-    for (int64_t f = from; f < to; ++f, p += 2) {
-      if (*p >= top || *p <= bottom) return f;
-    }
-    return to;
+    return FirstOutside(x.in.interleaved, x.channel, from, to, top, bottom);
   } else {
     for (int64_t f = from; f < to; ++f) {
       if (std::fabs(x.At(f) - centre) >= limit) return f;
