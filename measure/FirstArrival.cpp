@@ -138,22 +138,57 @@ struct Rise {
   int64_t reached = -1;
 };
 
+// The envelope's power (its sum of squares) at centres [from, to], slid from one
+// centre to the next; kept, so that it can be held against more than one level
+// (a candidate is checked against the stretch's background first, then against
+// its own). Slid again for each level where it is longer than kKept centres
+// (the rise at more than 1 MHz).
 template <typename Sample>
-Rise EnvelopeRise(const Channel<Sample>& x, int64_t from, int64_t to, int half, double level) {
-  const double width = double(2 * half + 1), needed = level * level * width;
-  double power = x.Energy(from - half, from + half);
-  Rise rise;
-  double top = 0;
-  for (int64_t t = from; t <= to; ++t) {
-    const double in = x.At(t + half), out = x.At(t - half - 1);
-    power += in * in;
-    if (t > from) power -= out * out;
-    top = std::max(top, power);
-    if (rise.reached < 0 && power >= needed) rise.reached = t;
+class Envelope {
+ public:
+  Envelope(const Channel<Sample>& x, int64_t from, int64_t to, int half)
+      : x_(x), from_(from), to_(to), half_(half) {
+    if (Kept()) Slide([this](int64_t t, double power) { power_[t - from_] = power; });
   }
-  rise.top = std::sqrt(std::max(0.0, top) / width);
-  return rise;
-}
+
+  Rise Against(double level) const {
+    const double width = double(2 * half_ + 1), needed = level * level * width;
+    Rise rise;
+    double top = 0;
+    auto take = [&](int64_t t, double power) {
+      top = std::max(top, power);
+      if (rise.reached < 0 && power >= needed) rise.reached = t;
+    };
+    if (Kept()) {
+      for (int64_t t = from_; t <= to_; ++t) take(t, power_[t - from_]);
+    } else {
+      Slide(take);
+    }
+    rise.top = std::sqrt(std::max(0.0, top) / width);
+    return rise;
+  }
+
+ private:
+  static constexpr int kKept = 1024;
+
+  bool Kept() const { return to_ - from_ < kKept; }
+
+  template <typename Take>
+  void Slide(Take&& take) const {
+    double power = x_.Energy(from_ - half_, from_ + half_);
+    for (int64_t t = from_; t <= to_; ++t) {
+      const double in = x_.At(t + half_), out = x_.At(t - half_ - 1);
+      power += in * in;
+      if (t > from_) power -= out * out;
+      take(t, power);
+    }
+  }
+
+  const Channel<Sample>& x_;
+  int64_t from_, to_;
+  int half_;
+  double power_[kKept];
+};
 
 // The first frame of [from, to] (`from` at least) with the largest |x|, within
 // the input. The largest so far is kept, not read again at every frame.
@@ -201,18 +236,20 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
       // before it) is read only for a frame that stands out against that.
       f = NextAbove(x, f, stretchEnd, stretch.mean, kDrift * threshold);
       if (f >= stretchEnd) break;
-      if (EnvelopeRise(x, f, f + rise, half, ratio * kDrift * stretch.rms).reached < 0) continue;
+      const Envelope<Sample> envelope(x, f, f + rise, half);
+      if (envelope.Against(ratio * kDrift * stretch.rms).reached < 0) continue;
       const Background background = BackgroundAt(x, f, 0, window, gap, before);
       if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
       const double weakest = ratio * background.rms;
-      const Rise candidate = EnvelopeRise(x, f, f + rise, half, weakest);
+      const Rise candidate = envelope.Against(weakest);
       if (candidate.reached < 0) continue;
       const bool peaked = std::fabs(x.At(f) - background.mean) >= kWeakPeakRatio * background.rms;
       // The arrival starts where its envelope first stands out, which may be
       // later than a noise peak that started the look: its top and peak follow.
       const int64_t start = std::max(f, candidate.reached - half);
-      const double top =
-          start == f ? candidate.top : EnvelopeRise(x, start, start + rise, half, weakest).top;
+      const double top = start == f
+                             ? candidate.top
+                             : Envelope<Sample>(x, start, start + rise, half).Against(weakest).top;
       FirstArrival arrival;
       arrival.found = true;
       arrival.crossing = start;
