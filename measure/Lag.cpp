@@ -126,7 +126,6 @@ LagEstimator::LagEstimator(const GateWindow& window, Interpolation interpolation
     : window_(window),
       interpolation_(interpolation),
       padded_(size_t(Span(window) + 2 * kPad), 0.0f),
-      sums_(2 * kLags + 1),
       r_(2 * kLags + 1) {}
 
 void LagEstimator::SetWindow(const GateWindow& window) {
@@ -151,19 +150,20 @@ LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, dou
     const int bCount = ApplyWindow(window_, bStart, b, bw, &bFirst);
     const int64_t centre = std::llround(prior);
     // r[j] = sum over i of a[i] * bw(aFirst + i + centre - kLags + j), summed by
-    // rows so that the inner loop runs over the lags.
-    std::fill(sums_.begin(), sums_.end(), 0.0f);
+    // rows so that the inner loop runs over the lags; in a local array, which
+    // the compiler keeps in registers (it cannot alias the samples).
+    float sums[2 * kLags + 1] = {};
     const int64_t shift = aFirst + centre - kLags - bFirst;
     for (int i = 0; i < aCount; ++i) {
       const int64_t at = shift + i;
       if (at < -kPad || at + lags > bCount + kPad) continue;
       const float ai = a[i];
       const float* row = bw + at;
-      for (int j = 0; j < lags; ++j) sums_[j] += ai * row[j];
+      for (int j = 0; j < lags; ++j) sums[j] += ai * row[j];
     }
     int top = 0;
     for (int j = 0; j < lags; ++j) {
-      r_[j] = sums_[j];
+      r_[j] = sums[j];
       if (r_[j] > r_[top]) top = j;
     }
     if (top == 0 || top == lags - 1) {

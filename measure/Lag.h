@@ -64,7 +64,6 @@ class LagEstimator {
   GateWindow window_;
   Interpolation interpolation_;
   std::vector<float> padded_;  // B windowed, with kPad zeros either side
-  std::vector<float> sums_;
   std::vector<double> r_;
 };
 
