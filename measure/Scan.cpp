@@ -37,23 +37,41 @@ void AddScalar(const int16_t* s, int64_t begin, int64_t end, Block& b) {
 }
 
 #if defined(__SSE2__)
-// The 16-bit lanes alternate left and right. Sums go through 32-bit lanes of at
-// most 4096 steps (no overflow); squares are widened to 64 bits every step.
-// Sums and squares only where the level is measured, the L == R test only
-// until a frame differs.
+// Unsigned 32-bit lanes summed into 64 bits: each 64-bit lane (hi * 2^32 + lo) is
+// added whole, and its high halves apart; the low halves' sum is what the whole
+// sum holds beyond 2^32 times theirs (modulo 2^64, and it is less).
+class Wide {
+ public:
+  void Add(__m128i lanes) {
+    whole_ = _mm_add_epi64(whole_, lanes);
+    high_ = _mm_add_epi64(high_, _mm_srli_epi64(lanes, 32));
+  }
+  int64_t Total() const {
+    uint64_t whole[2], high[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(whole), whole_);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(high), high_);
+    const uint64_t highs = high[0] + high[1];
+    return int64_t(whole[0] + whole[1] - (highs << 32) + highs);
+  }
+
+ private:
+  __m128i whole_ = _mm_setzero_si128(), high_ = _mm_setzero_si128();
+};
+
+// The 16-bit lanes alternate left and right. Eight frames per step: each 32-bit
+// lane pairs a left (right) sample of the first four frames with one of the
+// next four, so that one _mm_madd_epi16 sums them and one sums their squares.
+// Sums go through 32-bit lanes of at most 4096 steps (no overflow); squares (two
+// add to at most 2^31, unsigned) into 64-bit lanes every step. Sums and squares
+// only where the level is measured, the L == R test only until a frame differs.
 template <bool kSquares, bool kSame>
 void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
-  const __m128i left = _mm_set1_epi32(0x0000FFFF), right = _mm_set1_epi32(int(0xFFFF0000u));
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
+  const __m128i low = _mm_set1_epi32(0x0000FFFF), ones = _mm_set1_epi16(1);
+  const __m128i zero = _mm_setzero_si128();
   __m128i max = _mm_set1_epi16(-32768), min = _mm_set1_epi16(32767);
-  __m128i squaresL = zero, squaresR = zero, same = zero;
+  Wide squaresL, squaresR;
+  __m128i same = zero;
   int64_t i = begin;
-  // Two vectors (eight frames) per step: their squares add to at most 2^31 in an
-  // unsigned 32-bit lane before they are widened.
-  auto widen = [&zero](__m128i& sum, __m128i squares) {
-    sum = _mm_add_epi64(
-        sum, _mm_add_epi64(_mm_unpacklo_epi32(squares, zero), _mm_unpackhi_epi32(squares, zero)));
-  };
   auto load = [s](int64_t frame) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * frame));
   };
@@ -65,13 +83,12 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
       max = _mm_max_epi16(max, _mm_max_epi16(a, b));
       min = _mm_min_epi16(min, _mm_min_epi16(a, b));
       if constexpr (kSquares) {
-        const __m128i la = _mm_and_si128(a, left), ra = _mm_and_si128(a, right);
-        const __m128i lb = _mm_and_si128(b, left), rb = _mm_and_si128(b, right);
-        sumL = _mm_add_epi32(sumL, _mm_add_epi32(_mm_madd_epi16(la, one), _mm_madd_epi16(lb, one)));
-        sumR = _mm_add_epi32(sumR, _mm_srai_epi32(ra, 16));
-        sumR = _mm_add_epi32(sumR, _mm_srai_epi32(rb, 16));
-        widen(squaresL, _mm_add_epi32(_mm_madd_epi16(la, la), _mm_madd_epi16(lb, lb)));
-        widen(squaresR, _mm_add_epi32(_mm_madd_epi16(ra, ra), _mm_madd_epi16(rb, rb)));
+        const __m128i l = _mm_or_si128(_mm_and_si128(a, low), _mm_slli_epi32(b, 16));
+        const __m128i r = _mm_or_si128(_mm_srli_epi32(a, 16), _mm_andnot_si128(low, b));
+        sumL = _mm_add_epi32(sumL, _mm_madd_epi16(l, ones));
+        sumR = _mm_add_epi32(sumR, _mm_madd_epi16(r, ones));
+        squaresL.Add(_mm_madd_epi16(l, l));
+        squaresR.Add(_mm_madd_epi16(r, r));
       }
       if constexpr (kSame) {
         // L == R in a frame: the frame's 32 bits equal themselves swapped by halves.
@@ -90,18 +107,16 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
     }
   }
   int16_t hi[8], lo[8];
-  int64_t sq[2][2];
   int32_t eq[4];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), max);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), min);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(sq[0]), squaresL);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(sq[1]), squaresR);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(eq), same);
   for (int k = 0; k < 8; ++k) {
     b.max[k % 2] = std::max<int>(b.max[k % 2], hi[k]);
     b.min[k % 2] = std::min<int>(b.min[k % 2], lo[k]);
   }
-  for (int c = 0; c < 2; ++c) b.squares[c] += sq[c][0] + sq[c][1];
+  b.squares[0] += squaresL.Total();
+  b.squares[1] += squaresR.Total();
   const int64_t vectorFrames = (i - begin);
   b.differ += kSame ? vectorFrames - (int64_t(eq[0]) + eq[1] + eq[2] + eq[3]) : vectorFrames;
   Block tail;
