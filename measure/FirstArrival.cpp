@@ -139,32 +139,34 @@ struct Rise {
 };
 
 // The envelope's power (its sum of squares) at centres [from, to], slid from one
-// centre to the next; kept, so that it can be held against more than one level
-// (a candidate is checked against the stretch's background first, then against
-// its own). Slid again for each level where it is longer than kKept centres
-// (the rise at more than 1 MHz).
+// centre to the next, and its top; kept, so that it can be held against more
+// than one level (a candidate is checked against the stretch's background first,
+// then against its own). Slid again for each level where it is longer than kKept
+// centres (the rise at more than 1 MHz).
 template <typename Sample>
 class Envelope {
  public:
   Envelope(const Channel<Sample>& x, int64_t from, int64_t to, int half)
       : x_(x), from_(from), to_(to), half_(half) {
-    if (Kept()) Slide([this](int64_t t, double power) { power_[t - from_] = power; });
+    Slide([this](int64_t t, double power) {
+      top_ = std::max(top_, power);
+      if (Kept()) power_[t - from_] = power;
+    });
   }
 
   Rise Against(double level) const {
     const double width = double(2 * half_ + 1), needed = level * level * width;
     Rise rise;
-    double top = 0;
-    auto take = [&](int64_t t, double power) {
-      top = std::max(top, power);
-      if (rise.reached < 0 && power >= needed) rise.reached = t;
-    };
+    rise.top = std::sqrt(std::max(0.0, top_) / width);
     if (Kept()) {
-      for (int64_t t = from_; t <= to_; ++t) take(t, power_[t - from_]);
+      for (int64_t t = from_; t <= to_ && rise.reached < 0; ++t) {
+        if (power_[t - from_] >= needed) rise.reached = t;
+      }
     } else {
-      Slide(take);
+      Slide([&](int64_t t, double power) {
+        if (rise.reached < 0 && power >= needed) rise.reached = t;
+      });
     }
-    rise.top = std::sqrt(std::max(0.0, top) / width);
     return rise;
   }
 
@@ -187,6 +189,7 @@ class Envelope {
   const Channel<Sample>& x_;
   int64_t from_, to_;
   int half_;
+  double top_ = 0;
   double power_[kKept];
 };
 
