@@ -148,10 +148,12 @@ class Envelope {
  public:
   Envelope(const Channel<Sample>& x, int64_t from, int64_t to, int half)
       : x_(x), from_(from), to_(to), half_(half) {
-    Slide([this](int64_t t, double power) {
-      top_ = std::max(top_, power);
+    double top = 0;  // a local, which the stores into power_ do not make the compiler reload
+    Slide([&](int64_t t, double power) {
+      top = std::max(top, power);
       if (Kept()) power_[t - from_] = power;
     });
+    top_ = top;
   }
 
   Rise Against(double level) const {
