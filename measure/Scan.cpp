@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kBlocks = BlockPeaks::kMaxBlocks;
 
+// What a block's pass adds up besides its extremes.
+enum Moments { kNone, kSums, kSquares };
+
 struct Block {
   int64_t begin = 0, end = 0;
   int64_t sum[2] = {0, 0}, squares[2] = {0, 0};
@@ -63,8 +66,8 @@ class Wide {
 // next four, so that one _mm_madd_epi16 sums them and one sums their squares.
 // Sums go through 32-bit lanes of at most 4096 steps (no overflow); squares (two
 // add to at most 2^31, unsigned) into 64-bit lanes every step. Sums and squares
-// only where the level is measured, the L == R test only until a frame differs.
-template <bool kSquares, bool kSame>
+// only where they are asked for, the L == R test only until a frame differs.
+template <Moments kMoments, bool kSame>
 void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
   const __m128i low = _mm_set1_epi32(0x0000FFFF), ones = _mm_set1_epi16(1);
   const __m128i zero = _mm_setzero_si128();
@@ -82,13 +85,15 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
       const __m128i a = load(i), b = load(i + 4);
       max = _mm_max_epi16(max, _mm_max_epi16(a, b));
       min = _mm_min_epi16(min, _mm_min_epi16(a, b));
-      if constexpr (kSquares) {
+      if constexpr (kMoments != kNone) {
         const __m128i l = _mm_or_si128(_mm_and_si128(a, low), _mm_slli_epi32(b, 16));
         const __m128i r = _mm_or_si128(_mm_srli_epi32(a, 16), _mm_andnot_si128(low, b));
         sumL = _mm_add_epi32(sumL, _mm_madd_epi16(l, ones));
         sumR = _mm_add_epi32(sumR, _mm_madd_epi16(r, ones));
-        squaresL.Add(_mm_madd_epi16(l, l));
-        squaresR.Add(_mm_madd_epi16(r, r));
+        if constexpr (kMoments == kSquares) {
+          squaresL.Add(_mm_madd_epi16(l, l));
+          squaresR.Add(_mm_madd_epi16(r, r));
+        }
       }
       if constexpr (kSame) {
         // L == R in a frame: the frame's 32 bits equal themselves swapped by halves.
@@ -122,17 +127,24 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
   Block tail;
   AddScalar(s, i, end, tail);
   for (int c = 0; c < 2; ++c) {
-    if (kSquares) b.sum[c] += tail.sum[c], b.squares[c] += tail.squares[c];
+    if (kMoments != kNone) b.sum[c] += tail.sum[c];
+    if (kMoments == kSquares) b.squares[c] += tail.squares[c];
     b.max[c] = std::max(b.max[c], tail.max[c]);
     b.min[c] = std::min(b.min[c], tail.min[c]);
   }
   b.differ += tail.differ;
 }
+
+template <Moments kMoments>
+void AddBlock(const int16_t* s, bool same, Block& b) {
+  if (same) AddVector<kMoments, true>(s, b.begin, b.end, b);
+  if (!same) AddVector<kMoments, false>(s, b.begin, b.end, b);
+}
 #endif
 
 }  // namespace
 
-BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
+BufferScan ScanBuffer(const int16_t* s, int64_t frames, bool noise) {
   const int blocks = frames >= 16 * kBlocks ? kBlocks : 1;
   Block b[kBlocks];
   int64_t differ = 0;
@@ -142,11 +154,10 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
 #if defined(__SSE2__)
     // Mean and noise are measured in every other block: enough blocks for a
     // median that the click cannot reach, at half the cost.
-    const bool noise = k % 2 == 0 || blocks == 1;
-    if (noise && differ == 0) AddVector<true, true>(s, b[k].begin, b[k].end, b[k]);
-    if (noise && differ != 0) AddVector<true, false>(s, b[k].begin, b[k].end, b[k]);
-    if (!noise && differ == 0) AddVector<false, true>(s, b[k].begin, b[k].end, b[k]);
-    if (!noise && differ != 0) AddVector<false, false>(s, b[k].begin, b[k].end, b[k]);
+    const bool measured = k % 2 == 0 || blocks == 1, same = differ == 0;
+    if (!measured) AddBlock<kNone>(s, same, b[k]);
+    if (measured && !noise) AddBlock<kSums>(s, same, b[k]);
+    if (measured && noise) AddBlock<kSquares>(s, same, b[k]);
 #else
     AddScalar(s, b[k].begin, b[k].end, b[k]);
 #endif
@@ -185,8 +196,11 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames) {
       peaks.peak[k] = std::max(double(b[k].max[c]) - mean, mean - double(b[k].min[c])) / 32768.0;
     }
     peaks.begin[blocks] = frames;
-    std::nth_element(variances, variances + measured / 2, variances + measured);
-    level.noise = std::max(kQuantisationNoise, std::sqrt(variances[measured / 2]) / 32768.0);
+    level.noise = NAN;
+    if (noise) {
+      std::nth_element(variances, variances + measured / 2, variances + measured);
+      level.noise = std::max(kQuantisationNoise, std::sqrt(variances[measured / 2]) / 32768.0);
+    }
     for (int k = 0; k < blocks; ++k) {
       if ((high ? b[k].max[c] : b[k].min[c]) != target) continue;
       for (int64_t i = b[k].begin; i < b[k].end; ++i) {

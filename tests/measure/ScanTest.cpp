@@ -16,14 +16,15 @@ namespace {
 TEST(Scan, AgreesWithAPlainComputation) {
   std::mt19937 random(11);
   for (int frames : {1, 3, 5, 255, 256, 257, 1000, 4096, 4099, 70001}) {
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < 5; ++kind) {
       std::vector<int16_t> s(size_t(2) * frames);
       for (int i = 0; i < frames; ++i) {
         const int l = kind == 0 ? int(random() % 65536) - 32768 : int(random() % 200) - 100 + 5000;
         const int r = kind == 2 ? l : (kind == 3 ? -32768 : int(random() % 64) - 40);
-        s[2 * i] = int16_t(l);
-        s[2 * i + 1] = int16_t(r);
+        s[2 * i] = int16_t(kind == 4 ? -32768 + int(random() % 4) : l);  // squares near 2^30
+        s[2 * i + 1] = int16_t(kind == 4 ? -32768 : r);
       }
+      if (kind == 4) s[2 * (frames / 2)] = 0;
       if (kind == 1) s[2 * (frames * 2 / 3)] = -31000;  // one peak below the mean
       const BufferScan scan = ScanBuffer(s.data(), frames);
       bool identical = true, anySound = false;
@@ -36,19 +37,24 @@ TEST(Scan, AgreesWithAPlainComputation) {
         // The upper median of the means of every other of 16 blocks (of all frames
         // in short buffers).
         const int blocks = frames >= 256 ? 16 : 1;
-        std::vector<double> means;
+        std::vector<double> means, variances;
         for (int k = 0; k<blocks; k += blocks> 1 ? 2 : 1) {
-          double sum = 0;
+          double sum = 0, squares = 0;
           int counted = 0;
           for (int64_t i = int64_t(frames) * k / blocks; i < int64_t(frames) * (k + 1) / blocks;
                ++i) {
             sum += s[2 * i + c];
+            squares += double(s[2 * i + c]) * s[2 * i + c];
             ++counted;
           }
           means.push_back(sum / counted);
+          variances.push_back(std::max(0.0, squares / counted - means.back() * means.back()));
         }
         std::sort(means.begin(), means.end());
+        std::sort(variances.begin(), variances.end());
         const double mean = means[means.size() / 2];
+        // The upper median of their variances, as an RMS.
+        const double noise = std::sqrt(variances[variances.size() / 2]);
         double peak = -1;
         int at = 0;
         for (int i = 0; i < frames; ++i) {
@@ -59,8 +65,34 @@ TEST(Scan, AgreesWithAPlainComputation) {
         EXPECT_NEAR(level.peak * 32768, peak, 1e-9) << frames << " " << kind << " " << c;
         EXPECT_EQ(level.peakFrame, at) << frames << " " << kind << " " << c;
         EXPECT_EQ(level.clipped, std::abs(s[2 * at + c]) >= 32767) << frames << " " << kind;
-        EXPECT_GT(level.noise, 0.0);
-        EXPECT_TRUE(std::isfinite(level.noise));
+        EXPECT_NEAR(level.noise * 32768, std::max(noise, kQuantisationNoise * 32768),
+                    1e-9 * (1 + noise))
+            << frames << " " << kind << " " << c;
+      }
+    }
+  }
+}
+
+// A scan without the noise finds all else the same.
+TEST(Scan, WithoutTheNoiseAllElseIsTheSame) {
+  std::mt19937 random(12);
+  for (int frames : {1, 255, 256, 4096, 4099}) {
+    std::vector<int16_t> s(size_t(2) * frames);
+    for (int16_t& v : s) v = int16_t(int(random() % 3000) - 1400);
+    s[2 * (frames / 3) + 1] = 20000;
+    const BufferScan with = ScanBuffer(s.data(), frames);
+    const BufferScan without = ScanBuffer(s.data(), frames, false);
+    EXPECT_EQ(without.identical, with.identical);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_TRUE(std::isnan(without.level[c].noise)) << frames;
+      EXPECT_EQ(without.level[c].mean, with.level[c].mean) << frames;
+      EXPECT_EQ(without.level[c].peak, with.level[c].peak) << frames;
+      EXPECT_EQ(without.level[c].peakFrame, with.level[c].peakFrame) << frames;
+      EXPECT_EQ(without.level[c].clipped, with.level[c].clipped) << frames;
+      EXPECT_EQ(without.blocks[c].count, with.blocks[c].count) << frames;
+      for (int k = 0; k < with.blocks[c].count; ++k) {
+        EXPECT_EQ(without.blocks[c].begin[k], with.blocks[c].begin[k]) << frames;
+        EXPECT_EQ(without.blocks[c].peak[k], with.blocks[c].peak[k]) << frames;
       }
     }
   }
