@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "measure/ChannelPass.h"
+#include "measure/EnvelopeLevel.h"
 
 namespace measure {
 
@@ -311,6 +312,7 @@ Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, do
   }
   const double floor =
       std::max(kReflectionShare * std::sqrt(top / width), kReflectionOverBackground * background);
+  const EnvelopeLevel faded(kFadedOverBackground * background, width), above(floor, width);
   const int64_t last = static_cast<int64_t>(std::floor(onset + limit));
   double lowest = top;
   Reflection r{limit, false, limit};
@@ -318,11 +320,9 @@ Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, do
   for (int64_t u = t + 1; u <= last; ++u) {
     p += double(x.At(u + half)) * x.At(u + half) - double(x.At(u - half - 1)) * x.At(u - half - 1);
     lowest = std::min(lowest, std::max(p, 0.0));
-    const double envelope = std::sqrt(std::max(p, 0.0) / width);
-    if (r.fades == limit && envelope < kFadedOverBackground * background)
-      r.fades = std::clamp(double(u) - onset, 0.0, limit);
+    if (r.fades == limit && faded.Below(p)) r.fades = std::clamp(double(u) - onset, 0.0, limit);
     const bool diedDown = lowest <= kDiedDown * kDiedDown * top;
-    if (diedDown && p > kReflectionRise * kReflectionRise * lowest && envelope > floor) {
+    if (diedDown && p > kReflectionRise * kReflectionRise * lowest && above.Above(p)) {
       r.start = std::clamp(double(u) - onset, 0.0, limit);
       break;
     }
