@@ -132,12 +132,17 @@ void LagEstimator::SetWindow(const GateWindow& window) {
   if (Span(window) + 2 * kPad <= int(padded_.size())) window_ = window;
 }
 
+double Energy(const float* x, int count) {
+  double energy = 0;
+  for (int i = 0; i < count; ++i) energy += double(x[i]) * x[i];
+  return energy;
+}
+
 LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, double aStart,
-                                 const Segment& b, double prior) {
+                                 const Segment& b, double prior, double aEnergy) {
   LagResult result;
   if (aCount <= 0 || !std::isfinite(prior) || !std::isfinite(aStart)) return result;
-  double energyA = 0;
-  for (int i = 0; i < aCount; ++i) energyA += double(a[i]) * a[i];
+  const double energyA = std::isnan(aEnergy) ? Energy(a, aCount) : aEnergy;
   if (!(energyA > 0.0)) return result;
 
   constexpr int kRounds = 4;

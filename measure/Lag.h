@@ -3,6 +3,7 @@
 // over the echo gate, to a small fraction of a frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,9 @@ enum class Interpolation : int { kSinc = 0, kCosine = 1, kParabolic = 2 };
 constexpr int kResampleTaps = 32;
 void ResampleTaps(double fraction, double* taps);
 
+// The sum of squares of x[0..count), in doubles: A's energy in an estimate.
+double Energy(const float* x, int count);
+
 struct LagResult {
   bool valid = false;
   double lag = 0;          // frames by which B's click follows A's
@@ -45,9 +49,10 @@ class LagEstimator {
   // at `aStart`; `b` is B's stretch, unwindowed, and `prior` a guess of the lag to
   // within a few frames. B is windowed at aStart + lag, the window following the
   // click, so that the window cuts both clicks alike and the lag is unbiased; the
-  // estimate is repeated until the window stands where the lag says.
+  // estimate is repeated until the window stands where the lag says. `aEnergy`:
+  // Energy(a, aCount) where it is kept with A (a learnt click), NaN to have it summed.
   LagResult Estimate(const float* a, int64_t aFirst, int aCount, double aStart, const Segment& b,
-                     double prior);
+                     double prior, double aEnergy = NAN);
 
   const GateWindow& Window() const { return window_; }
   // Gates later estimates with `window`, no longer than the one given at
