@@ -242,10 +242,13 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
       // before it) is read only for a frame that stands out against that.
       f = NextAbove(x, f, stretchEnd, stretch.mean, kDrift * threshold);
       if (f >= stretchEnd) break;
-      const Envelope<Sample> envelope(x, f, f + rise, half);
-      if (envelope.Against(ratio * kDrift * stretch.rms).reached < 0) continue;
+      // The frame must stand out against its own background, and its envelope
+      // must rise against the stretch's: the background (a sum over 2 ms) costs
+      // less than the envelope, so it is looked at first.
       const Background background = BackgroundAt(x, f, 0, window, gap, before);
       if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
+      const Envelope<Sample> envelope(x, f, f + rise, half);
+      if (envelope.Against(ratio * kDrift * stretch.rms).reached < 0) continue;
       const double weakest = ratio * background.rms;
       const Rise candidate = envelope.Against(weakest);
       if (candidate.reached < 0) continue;
