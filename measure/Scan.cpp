@@ -24,13 +24,12 @@ struct Block {
   int64_t differ = 0;  // frames with L != R
 };
 
+template <Moments kMoments = kSquares>
 void AddScalar(const int16_t* s, int64_t begin, int64_t end, Block& b) {
   for (int64_t i = begin; i < end; ++i) {
     const int l = s[2 * i], r = s[2 * i + 1];
-    b.sum[0] += l;
-    b.sum[1] += r;
-    b.squares[0] += l * l;
-    b.squares[1] += r * r;
+    if (kMoments != kNone) b.sum[0] += l, b.sum[1] += r;
+    if (kMoments == kSquares) b.squares[0] += l * l, b.squares[1] += r * r;
     b.max[0] = std::max(b.max[0], l);
     b.min[0] = std::min(b.min[0], l);
     b.max[1] = std::max(b.max[1], r);
@@ -40,6 +39,16 @@ void AddScalar(const int16_t* s, int64_t begin, int64_t end, Block& b) {
 }
 
 #if defined(__SSE2__)
+int SumOfLanes(__m128i lanes) {  // of four 32-bit lanes
+  lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+  lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(lanes);
+}
+
+int Lane(__m128i lanes, int k) {  // 16-bit lane k, 0 or 1
+  return int16_t(k == 0 ? _mm_extract_epi16(lanes, 0) : _mm_extract_epi16(lanes, 1));
+}
+
 // Unsigned 32-bit lanes summed into 64 bits: each 64-bit lane (hi * 2^32 + lo) is
 // added whole, and its high halves apart; the low halves' sum is what the whole
 // sum holds beyond 2^32 times theirs (modulo 2^64, and it is less).
@@ -103,36 +112,27 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
         same = _mm_sub_epi32(same, _mm_cmpeq_epi32(b, sb));
       }
     }
-    int32_t ls[4], rs[4];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ls), sumL);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rs), sumR);
-    for (int k = 0; k < 4; ++k) {
-      b.sum[0] += ls[k];
-      b.sum[1] += rs[k];
+    if constexpr (kMoments != kNone) {
+      b.sum[0] += SumOfLanes(sumL);
+      b.sum[1] += SumOfLanes(sumR);
     }
   }
-  int16_t hi[8], lo[8];
-  int32_t eq[4];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), max);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), min);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(eq), same);
-  for (int k = 0; k < 8; ++k) {
-    b.max[k % 2] = std::max<int>(b.max[k % 2], hi[k]);
-    b.min[k % 2] = std::min<int>(b.min[k % 2], lo[k]);
-  }
-  b.squares[0] += squaresL.Total();
-  b.squares[1] += squaresR.Total();
-  const int64_t vectorFrames = (i - begin);
-  b.differ += kSame ? vectorFrames - (int64_t(eq[0]) + eq[1] + eq[2] + eq[3]) : vectorFrames;
-  Block tail;
-  AddScalar(s, i, end, tail);
+  // The left lanes' extremes in lane 0, the right lanes' in lane 1.
+  max = _mm_max_epi16(max, _mm_shuffle_epi32(max, _MM_SHUFFLE(1, 0, 3, 2)));
+  max = _mm_max_epi16(max, _mm_shuffle_epi32(max, _MM_SHUFFLE(2, 3, 0, 1)));
+  min = _mm_min_epi16(min, _mm_shuffle_epi32(min, _MM_SHUFFLE(1, 0, 3, 2)));
+  min = _mm_min_epi16(min, _mm_shuffle_epi32(min, _MM_SHUFFLE(2, 3, 0, 1)));
   for (int c = 0; c < 2; ++c) {
-    if (kMoments != kNone) b.sum[c] += tail.sum[c];
-    if (kMoments == kSquares) b.squares[c] += tail.squares[c];
-    b.max[c] = std::max(b.max[c], tail.max[c]);
-    b.min[c] = std::min(b.min[c], tail.min[c]);
+    b.max[c] = std::max<int>(b.max[c], Lane(max, c));
+    b.min[c] = std::min<int>(b.min[c], Lane(min, c));
   }
-  b.differ += tail.differ;
+  if constexpr (kMoments == kSquares) {
+    b.squares[0] += squaresL.Total();
+    b.squares[1] += squaresR.Total();
+  }
+  const int64_t vectorFrames = (i - begin);
+  b.differ += kSame ? vectorFrames - SumOfLanes(same) : vectorFrames;
+  if (i < end) AddScalar<kMoments>(s, i, end, b);
 }
 
 template <Moments kMoments>
