@@ -209,6 +209,10 @@ int64_t LargestFrom(const Channel<Sample>& x, int64_t from, int64_t to) {
   return at;
 }
 
+bool Flat(const BlockPeaks& peaks) {
+  return std::all_of(peaks.peak, peaks.peak + peaks.count, [](double p) { return p == 0.0; });
+}
+
 }  // namespace
 
 template <typename Sample>
@@ -221,6 +225,8 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
   const int rise = MaxRiseFrames(sampleRate), half = EnvelopeHalfWidth(sampleRate);
   const double ratio = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0);  // the weakest level
   before = std::max(before, kQuantisationNoise);
+  // Every block holds one value throughout: no frame stands out of any background.
+  if (blockPeaks != nullptr && Flat(*blockPeaks)) return weak;
   const int64_t begin = std::max<int64_t>(from, 0), end = std::min(to, in.frames);
   int block = 0;
   for (int64_t f = begin; f < end;) {
