@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An envelope, the RMS sqrt(max(p, 0) / width) of a sum of squares p over `width`
-// frames, held against a level as it would be computed, but mostly without the
-// division and the root, which take the most time of a pass over frames.
+// frames (or with width 1 the root of the sum), held against a level as it would
+// be computed, but mostly without the division and the root, which take the
+// most time of a pass over frames.
 #pragma once
 
 #include <algorithm>
