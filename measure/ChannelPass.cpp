@@ -13,19 +13,18 @@ namespace {
 
 ChannelSums SumPlain(const int16_t* s, int channel, int64_t begin, int64_t end) {
   ChannelSums sums;
-  const int16_t* p = s + 2 * begin + channel;
-  for (int64_t f = begin; f < end; ++f, p += 2) {
-    sums.sum += *p;
-    sums.squares += int64_t(*p) * *p;
+  for (int64_t f = begin; f < end; ++f) {
+    const int64_t v = s[2 * f + channel];
+    sums.sum += v;
+    sums.squares += v * v;
   }
   return sums;
 }
 
 int64_t FirstOutsidePlain(const int16_t* s, int channel, int64_t begin, int64_t end, int top,
                           int bottom) {
-  const int16_t* p = s + 2 * begin + channel;
-  for (int64_t f = begin; f < end; ++f, p += 2) {
-    if (*p >= top || *p <= bottom) return f;
+  for (int64_t f = begin; f < end; ++f) {
+    if (s[2 * f + channel] >= top || s[2 * f + channel] <= bottom) return f;
   }
   return end;
 }
@@ -95,6 +94,22 @@ int64_t FirstOutside(const int16_t* s, int channel, int64_t begin, int64_t end, 
 #else
   return FirstOutsidePlain(s, channel, begin, end, top, bottom);
 #endif
+}
+
+void ChannelToFloat(const int16_t* s, int channel, int64_t begin, int64_t end, float scale,
+                    float offset, float* out) {
+  int64_t f = begin;
+#if defined(__SSE2__)
+  // The samples sign-extended to 32 bits: left from the low halves, right from the high.
+  const __m128 times = _mm_set1_ps(scale), less = _mm_set1_ps(offset);
+  for (; end - f >= 4; f += 4, out += 4) {
+    const __m128i v = Load(s, f);
+    const __m128i wide =
+        channel == 0 ? _mm_srai_epi32(_mm_slli_epi32(v, 16), 16) : _mm_srai_epi32(v, 16);
+    _mm_storeu_ps(out, _mm_sub_ps(_mm_mul_ps(_mm_cvtepi32_ps(wide), times), less));
+  }
+#endif
+  for (; f < end; ++f) *out++ = float(s[2 * f + channel]) * scale - offset;
 }
 
 }  // namespace measure

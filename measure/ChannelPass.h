@@ -21,4 +21,9 @@ ChannelSums SumChannel(const int16_t* interleaved, int channel, int64_t begin, i
 int64_t FirstOutside(const int16_t* interleaved, int channel, int64_t begin, int64_t end, int top,
                      int bottom);
 
+// Frames [begin, end) of `channel` as floats, each sample times `scale` less
+// `offset`, to out[0 .. end - begin).
+void ChannelToFloat(const int16_t* interleaved, int channel, int64_t begin, int64_t end,
+                    float scale, float offset, float* out);
+
 }  // namespace measure

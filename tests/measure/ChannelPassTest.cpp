@@ -69,5 +69,24 @@ TEST(ChannelPass, FirstOutsideAgreesWithAPlainSearch) {
   }
 }
 
+TEST(ChannelPass, FloatsAgreeWithAPlainConversion) {
+  std::mt19937 random(7);
+  const std::vector<int16_t> s = RandomFrames(300, 32768, random);
+  for (int c = 0; c < 2; ++c) {
+    for (int64_t begin : {0, 1, 3, 150}) {
+      for (int64_t count : {0, 1, 3, 4, 5, 8, 149}) {
+        const float scale = 1.0f / 32768, offset = 0.0123456f;
+        std::vector<float> out(size_t(count) + 1, -7.0f);
+        ChannelToFloat(s.data(), c, begin, begin + count, scale, offset, out.data());
+        for (int64_t i = 0; i < count; ++i) {
+          EXPECT_EQ(out[size_t(i)], float(s[2 * (begin + i) + c]) * scale - offset)
+              << c << " " << begin << " " << count << " " << i;
+        }
+        EXPECT_EQ(out[size_t(count)], -7.0f) << "nothing past the end";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace measure
