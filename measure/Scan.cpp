@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 where the processor has it, chosen as the program runs.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define ZERDAK_SCAN_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace measure {
 
@@ -47,6 +52,25 @@ int SumOfLanes(__m128i lanes) {  // of four 32-bit lanes
 
 int Lane(__m128i lanes, int k) {  // 16-bit lane k, 0 or 1
   return int16_t(k == 0 ? _mm_extract_epi16(lanes, 0) : _mm_extract_epi16(lanes, 1));
+}
+
+#if defined(ZERDAK_SCAN_AVX2)
+__attribute__((target("avx2"))) __m128i Half(__m256i v, int k) {  // 128-bit half k, 0 or 1
+  return k == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1);
+}
+#endif
+
+// Extremes of 16-bit lanes that alternate left and right, into the block's.
+void AddExtremes(__m128i max, __m128i min, Block& b) {
+  // The left lanes' extremes in lane 0, the right lanes' in lane 1.
+  max = _mm_max_epi16(max, _mm_shuffle_epi32(max, _MM_SHUFFLE(1, 0, 3, 2)));
+  max = _mm_max_epi16(max, _mm_shuffle_epi32(max, _MM_SHUFFLE(2, 3, 0, 1)));
+  min = _mm_min_epi16(min, _mm_shuffle_epi32(min, _MM_SHUFFLE(1, 0, 3, 2)));
+  min = _mm_min_epi16(min, _mm_shuffle_epi32(min, _MM_SHUFFLE(2, 3, 0, 1)));
+  for (int c = 0; c < 2; ++c) {
+    b.max[c] = std::max<int>(b.max[c], Lane(max, c));
+    b.min[c] = std::min<int>(b.min[c], Lane(min, c));
+  }
 }
 
 // Unsigned 32-bit lanes summed into 64 bits: each 64-bit lane (hi * 2^32 + lo) is
@@ -117,15 +141,7 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
       b.sum[1] += SumOfLanes(sumR);
     }
   }
-  // The left lanes' extremes in lane 0, the right lanes' in lane 1.
-  max = _mm_max_epi16(max, _mm_shuffle_epi32(max, _MM_SHUFFLE(1, 0, 3, 2)));
-  max = _mm_max_epi16(max, _mm_shuffle_epi32(max, _MM_SHUFFLE(2, 3, 0, 1)));
-  min = _mm_min_epi16(min, _mm_shuffle_epi32(min, _MM_SHUFFLE(1, 0, 3, 2)));
-  min = _mm_min_epi16(min, _mm_shuffle_epi32(min, _MM_SHUFFLE(2, 3, 0, 1)));
-  for (int c = 0; c < 2; ++c) {
-    b.max[c] = std::max<int>(b.max[c], Lane(max, c));
-    b.min[c] = std::min<int>(b.min[c], Lane(min, c));
-  }
+  AddExtremes(max, min, b);
   if constexpr (kMoments == kSquares) {
     b.squares[0] += squaresL.Total();
     b.squares[1] += squaresR.Total();
@@ -135,17 +151,84 @@ void AddVector(const int16_t* s, int64_t begin, int64_t end, Block& b) {
   if (i < end) AddScalar<kMoments>(s, i, end, b);
 }
 
+#if defined(ZERDAK_SCAN_AVX2)
+// The same pass with AVX2, sixteen frames a step, where the processor has it:
+// each 128-bit half does what an SSE2 vector does, and the halves are folded
+// into one before the lanes are gathered. Extremes and sums only (the squares,
+// wanted for the first buffer of a run, go through SSE2); sums over at most
+// 2048 steps, so that the eight lanes add to less than 2^31. The frames short
+// of a step go through the SSE2 pass.
+template <Moments kMoments, bool kSame>
+__attribute__((target("avx2"))) void AddVectorAvx2(const int16_t* s, int64_t begin, int64_t end,
+                                                   Block& b) {
+  static_assert(kMoments != kSquares);
+  const __m256i low = _mm256_set1_epi32(0x0000FFFF), ones = _mm256_set1_epi16(1);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i max = _mm256_set1_epi16(-32768), min = _mm256_set1_epi16(32767), same = zero;
+  int64_t i = begin;
+  while (end - i >= 16) {
+    const int64_t steps = std::min<int64_t>((end - i) / 16, 2048);
+    __m256i sumL = zero, sumR = zero;
+    for (int64_t k = 0; k < steps; ++k, i += 16) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * i + 16));
+      max = _mm256_max_epi16(max, _mm256_max_epi16(a, b));
+      min = _mm256_min_epi16(min, _mm256_min_epi16(a, b));
+      if constexpr (kMoments == kSums) {
+        const __m256i l = _mm256_or_si256(_mm256_and_si256(a, low), _mm256_slli_epi32(b, 16));
+        const __m256i r = _mm256_or_si256(_mm256_srli_epi32(a, 16), _mm256_andnot_si256(low, b));
+        sumL = _mm256_add_epi32(sumL, _mm256_madd_epi16(l, ones));
+        sumR = _mm256_add_epi32(sumR, _mm256_madd_epi16(r, ones));
+      }
+      if constexpr (kSame) {
+        const __m256i sa = _mm256_or_si256(_mm256_srli_epi32(a, 16), _mm256_slli_epi32(a, 16));
+        const __m256i sb = _mm256_or_si256(_mm256_srli_epi32(b, 16), _mm256_slli_epi32(b, 16));
+        same = _mm256_sub_epi32(same, _mm256_cmpeq_epi32(a, sa));
+        same = _mm256_sub_epi32(same, _mm256_cmpeq_epi32(b, sb));
+      }
+    }
+    if constexpr (kMoments == kSums) {
+      b.sum[0] += SumOfLanes(_mm_add_epi32(Half(sumL, 0), Half(sumL, 1)));
+      b.sum[1] += SumOfLanes(_mm_add_epi32(Half(sumR, 0), Half(sumR, 1)));
+    }
+  }
+  AddExtremes(_mm_max_epi16(Half(max, 0), Half(max, 1)), _mm_min_epi16(Half(min, 0), Half(min, 1)),
+              b);
+  const int64_t vectorFrames = i - begin;
+  b.differ +=
+      kSame ? vectorFrames - SumOfLanes(_mm_add_epi32(Half(same, 0), Half(same, 1))) : vectorFrames;
+  if (i < end) AddVector<kMoments, kSame>(s, i, end, b);
+}
+#endif
+
 template <Moments kMoments>
-void AddBlock(const int16_t* s, bool same, Block& b) {
+void AddBlock(const int16_t* s, bool same, [[maybe_unused]] bool wide, Block& b) {
+#if defined(ZERDAK_SCAN_AVX2)
+  if constexpr (kMoments != kSquares) {
+    if (wide && same) return AddVectorAvx2<kMoments, true>(s, b.begin, b.end, b);
+    if (wide) return AddVectorAvx2<kMoments, false>(s, b.begin, b.end, b);
+  }
+#endif
   if (same) AddVector<kMoments, true>(s, b.begin, b.end, b);
   if (!same) AddVector<kMoments, false>(s, b.begin, b.end, b);
 }
 #endif
 
+// Whether the pass goes with AVX2.
+bool Wide([[maybe_unused]] ScanVectors vectors) {
+#if defined(ZERDAK_SCAN_AVX2)
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return vectors == ScanVectors::kWidest && avx2;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
-BufferScan ScanBuffer(const int16_t* s, int64_t frames, bool noise) {
+BufferScan ScanBuffer(const int16_t* s, int64_t frames, bool noise, ScanVectors vectors) {
   const int blocks = frames >= 16 * kBlocks ? kBlocks : 1;
+  [[maybe_unused]] const bool wide = Wide(vectors);
   Block b[kBlocks];
   int64_t differ = 0;
   for (int k = 0; k < blocks; ++k) {
@@ -155,9 +238,9 @@ BufferScan ScanBuffer(const int16_t* s, int64_t frames, bool noise) {
     // Mean and noise are measured in every other block: enough blocks for a
     // median that the click cannot reach, at half the cost.
     const bool measured = k % 2 == 0 || blocks == 1, same = differ == 0;
-    if (!measured) AddBlock<kNone>(s, same, b[k]);
-    if (measured && !noise) AddBlock<kSums>(s, same, b[k]);
-    if (measured && noise) AddBlock<kSquares>(s, same, b[k]);
+    if (!measured) AddBlock<kNone>(s, same, wide, b[k]);
+    if (measured && !noise) AddBlock<kSums>(s, same, wide, b[k]);
+    if (measured && noise) AddBlock<kSquares>(s, same, wide, b[k]);
 #else
     AddScalar(s, b[k].begin, b[k].end, b[k]);
 #endif

@@ -13,6 +13,26 @@
 namespace measure {
 namespace {
 
+// Two scans of one buffer find the same figures, to the bit (the noise only
+// where both measured it).
+void ExpectSame(const BufferScan& a, const BufferScan& b, int frames) {
+  EXPECT_EQ(a.identical, b.identical) << frames;
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(a.level[c].mean, b.level[c].mean) << frames << " " << c;
+    EXPECT_EQ(a.level[c].peak, b.level[c].peak) << frames << " " << c;
+    EXPECT_EQ(a.level[c].peakFrame, b.level[c].peakFrame) << frames << " " << c;
+    EXPECT_EQ(a.level[c].clipped, b.level[c].clipped) << frames << " " << c;
+    if (!std::isnan(a.level[c].noise) && !std::isnan(b.level[c].noise)) {
+      EXPECT_EQ(a.level[c].noise, b.level[c].noise) << frames << " " << c;
+    }
+    EXPECT_EQ(a.blocks[c].count, b.blocks[c].count) << frames << " " << c;
+    for (int k = 0; k < a.blocks[c].count; ++k) {
+      EXPECT_EQ(a.blocks[c].begin[k], b.blocks[c].begin[k]) << frames << " " << c;
+      EXPECT_EQ(a.blocks[c].peak[k], b.blocks[c].peak[k]) << frames << " " << c;
+    }
+  }
+}
+
 TEST(Scan, AgreesWithAPlainComputation) {
   std::mt19937 random(11);
   for (int frames : {1, 3, 5, 255, 256, 257, 1000, 4096, 4099, 70001}) {
@@ -27,6 +47,10 @@ TEST(Scan, AgreesWithAPlainComputation) {
       if (kind == 4) s[2 * (frames / 2)] = 0;
       if (kind == 1) s[2 * (frames * 2 / 3)] = -31000;  // one peak below the mean
       const BufferScan scan = ScanBuffer(s.data(), frames);
+      // SSE2 alone finds the same as the widest vectors, with the noise and without.
+      ExpectSame(ScanBuffer(s.data(), frames, true, ScanVectors::kSse2), scan, frames);
+      ExpectSame(ScanBuffer(s.data(), frames, false, ScanVectors::kSse2),
+                 ScanBuffer(s.data(), frames, false), frames);
       bool identical = true, anySound = false;
       for (int i = 0; i < frames; ++i) {
         identical = identical && s[2 * i] == s[2 * i + 1];
@@ -80,22 +104,24 @@ TEST(Scan, WithoutTheNoiseAllElseIsTheSame) {
     std::vector<int16_t> s(size_t(2) * frames);
     for (int16_t& v : s) v = int16_t(int(random() % 3000) - 1400);
     s[2 * (frames / 3) + 1] = 20000;
-    const BufferScan with = ScanBuffer(s.data(), frames);
     const BufferScan without = ScanBuffer(s.data(), frames, false);
-    EXPECT_EQ(without.identical, with.identical);
-    for (int c = 0; c < 2; ++c) {
-      EXPECT_TRUE(std::isnan(without.level[c].noise)) << frames;
-      EXPECT_EQ(without.level[c].mean, with.level[c].mean) << frames;
-      EXPECT_EQ(without.level[c].peak, with.level[c].peak) << frames;
-      EXPECT_EQ(without.level[c].peakFrame, with.level[c].peakFrame) << frames;
-      EXPECT_EQ(without.level[c].clipped, with.level[c].clipped) << frames;
-      EXPECT_EQ(without.blocks[c].count, with.blocks[c].count) << frames;
-      for (int k = 0; k < with.blocks[c].count; ++k) {
-        EXPECT_EQ(without.blocks[c].begin[k], with.blocks[c].begin[k]) << frames;
-        EXPECT_EQ(without.blocks[c].peak[k], with.blocks[c].peak[k]) << frames;
-      }
-    }
+    ExpectSame(without, ScanBuffer(s.data(), frames), frames);
+    for (int c = 0; c < 2; ++c) EXPECT_TRUE(std::isnan(without.level[c].noise)) << frames;
   }
+}
+
+// Blocks of 131072 frames at full scale: the sums of more vector steps than a
+// 32-bit lane holds are taken apart.
+TEST(Scan, LongBlocksAtFullScale) {
+  const int frames = 16 * 131072;
+  std::vector<int16_t> s(size_t(2) * frames, -32768);
+  for (int i = 0; i < frames; i += 2) s[2 * i + 1] = 32767;
+  const BufferScan scan = ScanBuffer(s.data(), frames);
+  EXPECT_EQ(scan.level[0].mean, -1.0);
+  EXPECT_EQ(scan.level[1].mean * 32768, -0.5);
+  ExpectSame(ScanBuffer(s.data(), frames, true, ScanVectors::kSse2), scan, frames);
+  ExpectSame(ScanBuffer(s.data(), frames, false, ScanVectors::kSse2),
+             ScanBuffer(s.data(), frames, false), frames);
 }
 
 // The noise is the spread of the quiet blocks: a click in one block leaves it be.
