@@ -20,8 +20,8 @@ namespace measure {
 // loudspeaker, noise 35 dB below the weaker click, gains 1:1 to 1:6, with and
 // without an echo 1 ms behind) its L->R bias stays within 0.01 us and its rms at
 // the Cramer-Rao bound (0.23-0.25 us), while the cosine is biased by 0.14 us
-// and the parabola by 0.27 us. It costs about 1 us more per 4096-frame buffer
-// (some 5.5 us in all, against 4.5 and 3.7 us).
+// and the parabola by 0.27 us. It costs about 0.6 us more per 4096-frame buffer
+// (some 3.1 us in all, against 2.5 and 2.4 us).
 enum class Interpolation : int { kSinc = 0, kCosine = 1, kParabolic = 2 };
 
 // Taps of the windowed-sinc interpolator for a point `fraction` (0 <= fraction < 1)
