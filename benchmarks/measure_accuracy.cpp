@@ -11,15 +11,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "benchmarks/Errors.h"
 #include "measure/Measure.h"
 #include "measure/Scan.h"
+#include "platform/wave/Classroom.h"
 #include "tests/support/BenchClickRun.h"
 
 namespace {
@@ -234,6 +237,55 @@ void BM_EngineSilentBuffer(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine.Analyse(silence.data(), kFrames).verdict);
 }
 BENCHMARK(BM_EngineSilentBuffer)->Unit(benchmark::kMicrosecond);
+
+// Noise and no click, as between clicks in a room: room noise is Gaussian (the
+// bench's is uniform and never stands out), so that now and then a sample stands
+// out of it and the search for a first arrival has to look at it.
+void BM_EngineNoiseBuffer(benchmark::State& state) {
+  std::mt19937 random(1);
+  std::normal_distribution<double> noise(0.0, 0.002 * 32768);
+  std::vector<std::vector<int16_t>> buffers(8, std::vector<int16_t>(2 * kFrames));
+  for (auto& b : buffers)
+    for (int16_t& v : b) v = int16_t(std::clamp(std::lround(noise(random)), -32768L, 32767L));
+  measure::Engine engine;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& b = buffers[i++ % buffers.size()];
+    benchmark::DoNotOptimize(engine.Analyse(b.data(), kFrames).verdict);
+  }
+}
+BENCHMARK(BM_EngineNoiseBuffer)->Unit(benchmark::kMicrosecond);
+
+// A reverberant classroom (rt60 1 s, microphones 0.5 and 1 m away, a table) at
+// the program's cycle: every click arrives in the reverberation of the ones
+// before. 0: the loudspeaker points between the microphones and the clicks are
+// accepted; 1: it points at the left one, the right one 90 degrees aside hears
+// its click lost in the reverberation, and the search for it runs through the
+// buffer.
+void BM_EngineClassroomBuffer(benchmark::State& state) {
+  wave::bench::Settings s;
+  s.room = wave::bench::RoomKind::Classroom;
+  s.response = wave::bench::Response::Speaker;
+  s.left = 0.5;
+  s.right = 1.0;
+  s.noise = 0.0005;
+  s.classroom.rt60 = 1.0;
+  if (state.range(0) == 1) {
+    s.classroom.aim = wave::room::Aim::Left;
+    s.classroom.angleDegrees = 90;
+    s.classroom.offAxisDb = 60;
+  }
+  std::vector<std::vector<int16_t>> buffers = Record(s, 48);
+  buffers.erase(buffers.begin(), buffers.begin() + 16);  // until the reverberation is steady
+  measure::Engine engine;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& b = buffers[i++ % buffers.size()];
+    benchmark::DoNotOptimize(engine.Analyse(b.data(), kFrames).verdict);
+    if (engine.Delays().Count() > 100000) engine.Reset();
+  }
+}
+BENCHMARK(BM_EngineClassroomBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The pass over the samples alone.
 void BM_ScanBuffer(benchmark::State& state) {

@@ -26,6 +26,7 @@ void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
     return;
   }
   for (int i = 0; i < count_; ++i) shape_[i] /= top;
+  energy_ = Energy(shape_.data(), count_);
   start_ = sound.windowStart;
   onset_ = sound.onset;
   reference_ = Arrival();
@@ -35,7 +36,7 @@ void ClickTemplate::Start(const DirectSound& sound, const Segment& stretch) {
 LagResult ClickTemplate::Match(LagEstimator& estimator, const Segment& stretch,
                                double prior) const {
   if (Empty()) return {};
-  return estimator.Estimate(shape_.data(), first_, count_, start_, stretch, prior);
+  return estimator.Estimate(shape_.data(), first_, count_, start_, stretch, prior, energy_);
 }
 
 double ClickTemplate::Learn(const Segment& stretch, const LagResult& match) {
@@ -53,6 +54,7 @@ double ClickTemplate::Learn(const Segment& stretch, const LagResult& match) {
     const double w = window_.Weight(double(first_ + i) - start_);
     shape_[i] = static_cast<float>(keep * shape_[i] + add * w * v);
   }
+  energy_ = Energy(shape_.data(), count_);
   ++clicks_;
   const double old = reference_;
   reference_ = Arrival();

@@ -51,6 +51,7 @@ class ClickTemplate {
   int clicks_ = 0;
   std::vector<float> shape_;  // windowed samples from frame first_
   int count_ = 0;
+  double energy_ = 0;  // of the shape, kept for every match against it
   int64_t first_ = 0;
   double start_ = 0;  // where the window opened in the first click's buffer
   double onset_ = 0;

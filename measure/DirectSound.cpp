@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measure/DirectSound.h"
 
+#include "measure/EnvelopeLevel.h"
+
 namespace measure {
 
 namespace {
@@ -19,24 +21,28 @@ int EnvelopeHalfWidth(double sampleRate) {
 }
 
 double EnvelopeOnset(const Segment& x, int64_t from, int64_t to, int half) {
-  double envelope[kMaxEnvelope];
+  // The envelope's squares: the roots are taken only where they decide (the
+  // root of the largest square is the largest envelope).
+  double power[kMaxEnvelope];
   const int count = static_cast<int>(std::clamp<int64_t>(to - from + 1, 1, kMaxEnvelope));
-  double power = 0;  // running sum of squares over the centred span
-  for (int64_t f = from - half; f < from + half; ++f) power += double(x.At(f)) * x.At(f);
+  double sum = 0;  // running sum of squares over the centred span
+  for (int64_t f = from - half; f < from + half; ++f) sum += double(x.At(f)) * x.At(f);
   double top = 0;
   for (int i = 0; i < count; ++i) {
     const double in = x.At(from + i + half), out = x.At(from + i - half - 1);
-    power += in * in;
-    if (i > 0) power -= out * out;
-    envelope[i] = std::sqrt(std::max(0.0, power));
-    top = std::max(top, envelope[i]);
+    sum += in * in;
+    if (i > 0) sum -= out * out;
+    power[i] = std::max(0.0, sum);
+    top = std::max(top, power[i]);
   }
-  const double threshold = kOnsetFraction * top;
+  const double threshold = kOnsetFraction * std::sqrt(top);
+  const EnvelopeLevel onset(threshold, 1.0);
   int first = 0;
-  while (first < count - 1 && envelope[first] < threshold) ++first;
-  if (first > 0 && envelope[first] > envelope[first - 1]) {
+  while (first < count - 1 && onset.Below(power[first])) ++first;
+  auto envelope = [&power](int i) { return std::sqrt(power[i]); };
+  if (first > 0 && envelope(first) > envelope(first - 1)) {
     return double(from + first - 1) +
-           (threshold - envelope[first - 1]) / (envelope[first] - envelope[first - 1]);
+           (threshold - envelope(first - 1)) / (envelope(first) - envelope(first - 1));
   }
   return double(from + first);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "measure/ChannelPass.h"
 #include "measure/EchoGate.h"
 #include "measure/Verdict.h"
 
@@ -113,9 +114,8 @@ Segment CopyStretch(const StereoSamples<Sample>& in, int channel, int64_t begin,
   int count = 0;
   if constexpr (std::is_same_v<Sample, int16_t>) {
     // 16-bit samples are always finite and within full scale.
-    const float scale = float(in.kScale), offset = float(mean);
-    const int16_t* p = in.interleaved + 2 * from + channel;
-    for (int64_t f = from; f < to; ++f, p += 2) out[count++] = float(*p) * scale - offset;
+    ChannelToFloat(in.interleaved, channel, from, to, float(in.kScale), float(mean), out);
+    count = static_cast<int>(std::max<int64_t>(to - from, 0));
   } else {
     for (int64_t f = from; f < to; ++f) out[count++] = float(in.At(f, channel) - mean);
   }

@@ -56,14 +56,15 @@ int ApplyWindow(const GateWindow& window, double start, const Segment& x, float*
   const double flatFrom = start + window.rise, flatTo = start + window.length - window.fall;
   *first = begin;
   int count = 0;
-  for (int64_t frame = begin; frame < end; ++frame) {
-    const double f = double(frame);
-    double w = 1.0;
-    if (f < flatFrom) {
-      w = Smoother((f - start) / window.rise);
-    } else if (f > flatTo) {
-      w = Smoother((start + window.length - f) / window.fall);
-    }
+  int64_t frame = begin;
+  for (; frame < end && double(frame) < flatFrom; ++frame) {
+    const double w = Smoother((double(frame) - start) / window.rise);
+    out[count++] = static_cast<float>(w * x.At(frame));
+  }
+  // The flat top weighs every sample by 1: they are copied as they are.
+  for (; frame < end && !(double(frame) > flatTo); ++frame) out[count++] = x.At(frame);
+  for (; frame < end; ++frame) {
+    const double w = Smoother((start + window.length - double(frame)) / window.fall);
     out[count++] = static_cast<float>(w * x.At(frame));
   }
   return count;

@@ -70,7 +70,10 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
     return reading_;
   }
   const double rate = config_.sampleRate;
-  const BufferScan scan = ScanBuffer(interleaved, frames);
+  // The scan's noise stands for what precedes the buffer only where the end of
+  // the last one does not (the first buffer of a run): only then is it measured.
+  const bool tails = std::isfinite(tail_[0]) && std::isfinite(tail_[1]);
+  const BufferScan scan = ScanBuffer(interleaved, frames, !tails);
   if (scan.identical) reading_.warnings |= kIdenticalChannels;
 
   const StereoSamples<int16_t> in{interleaved, frames};

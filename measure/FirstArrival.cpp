@@ -5,6 +5,9 @@
 #include <cmath>
 #include <type_traits>
 
+#include "measure/ChannelPass.h"
+#include "measure/EnvelopeLevel.h"
+
 namespace measure {
 
 namespace {
@@ -64,16 +67,12 @@ struct Channel {
     *sum = *squares = 0;
     if (b <= a) return;
     if constexpr (std::is_same_v<Sample, int16_t>) {
-      int64_t s = 0, q = 0;
-      const int16_t* p = in.interleaved + 2 * a + channel;
-      for (int64_t f = a; f < b; ++f, p += 2) {
-        s += *p;
-        q += int64_t(*p) * *p;
-      }
+      const ChannelSums sums = SumChannel(in.interleaved, channel, a, b);
+      const double s = double(sums.sum), q = double(sums.squares);
       // About `mean`: sum (x - m)^2 = q - 2 m s + n m^2, in units of full scale.
       const double n = double(b - a), m = mean * 32768.0;
-      *sum = (double(s) - n * m) / 32768.0;
-      *squares = (double(q) - 2.0 * m * double(s) + n * m * m) / (32768.0 * 32768.0);
+      *sum = (s - n * m) / 32768.0;
+      *squares = (q - 2.0 * m * s + n * m * m) / (32768.0 * 32768.0);
     } else {
       for (int64_t f = a; f < b; ++f) {
         *sum += At(f);
@@ -124,11 +123,7 @@ int64_t NextAbove(const Channel<Sample>& x, int64_t from, int64_t to, double cen
     const double high = std::ceil(c + l), low = std::floor(c - l);
     if (high > 32767.0 && low < -32768.0) return to;
     const int top = int(std::min(high, 32768.0)), bottom = int(std::max(low, -32769.0));
-    const int16_t* p = x.in.interleaved + 2 * from + x.channel;
-    for (int64_t f = from; f < to; ++f, p += 2) {
-      if (*p >= top || *p <= bottom) return f;
-    }
-    return to;
+    return FirstOutside(x.in.interleaved, x.channel, from, to, top, bottom);
   } else {
     for (int64_t f = from; f < to; ++f) {
       if (std::fabs(x.At(f) - centre) >= limit) return f;
@@ -144,21 +139,78 @@ struct Rise {
   int64_t reached = -1;
 };
 
+// The envelope's power (its sum of squares) at centres [from, to], slid from one
+// centre to the next, and its top; kept, so that it can be held against more
+// than one level (a candidate is checked against the stretch's background first,
+// then against its own). Slid again for each level where it is longer than kKept
+// centres (the rise at more than 1 MHz).
 template <typename Sample>
-Rise EnvelopeRise(const Channel<Sample>& x, int64_t from, int64_t to, int half, double level) {
-  const double width = double(2 * half + 1), needed = level * level * width;
-  double power = x.Energy(from - half, from + half);
-  Rise rise;
-  double top = 0;
-  for (int64_t t = from; t <= to; ++t) {
-    const double in = x.At(t + half), out = x.At(t - half - 1);
-    power += in * in;
-    if (t > from) power -= out * out;
-    top = std::max(top, power);
-    if (rise.reached < 0 && power >= needed) rise.reached = t;
+class Envelope {
+ public:
+  Envelope(const Channel<Sample>& x, int64_t from, int64_t to, int half)
+      : x_(x), from_(from), to_(to), half_(half) {
+    double top = 0;  // a local, which the stores into power_ do not make the compiler reload
+    Slide([&](int64_t t, double power) {
+      top = std::max(top, power);
+      if (Kept()) power_[t - from_] = power;
+    });
+    top_ = top;
   }
-  rise.top = std::sqrt(std::max(0.0, top) / width);
-  return rise;
+
+  Rise Against(double level) const {
+    const double width = double(2 * half_ + 1), needed = level * level * width;
+    Rise rise;
+    rise.top = std::sqrt(std::max(0.0, top_) / width);
+    if (Kept()) {
+      for (int64_t t = from_; t <= to_ && rise.reached < 0; ++t) {
+        if (power_[t - from_] >= needed) rise.reached = t;
+      }
+    } else {
+      Slide([&](int64_t t, double power) {
+        if (rise.reached < 0 && power >= needed) rise.reached = t;
+      });
+    }
+    return rise;
+  }
+
+ private:
+  static constexpr int kKept = 1024;
+
+  bool Kept() const { return to_ - from_ < kKept; }
+
+  template <typename Take>
+  void Slide(Take&& take) const {
+    double power = x_.Energy(from_ - half_, from_ + half_);
+    for (int64_t t = from_; t <= to_; ++t) {
+      const double in = x_.At(t + half_), out = x_.At(t - half_ - 1);
+      power += in * in;
+      if (t > from_) power -= out * out;
+      take(t, power);
+    }
+  }
+
+  const Channel<Sample>& x_;
+  int64_t from_, to_;
+  int half_;
+  double top_ = 0;
+  double power_[kKept];
+};
+
+// The first frame of [from, to] (`from` at least) with the largest |x|, within
+// the input. The largest so far is kept, not read again at every frame.
+template <typename Sample>
+int64_t LargestFrom(const Channel<Sample>& x, int64_t from, int64_t to) {
+  int64_t at = from;
+  double largest = std::fabs(x.At(from));
+  for (int64_t g = from + 1; g <= std::min(to, x.in.frames - 1); ++g) {
+    const double v = std::fabs(x.At(g));
+    if (v > largest) largest = v, at = g;
+  }
+  return at;
+}
+
+bool Flat(const BlockPeaks& peaks) {
+  return std::all_of(peaks.peak, peaks.peak + peaks.count, [](double p) { return p == 0.0; });
 }
 
 }  // namespace
@@ -173,6 +225,8 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
   const int rise = MaxRiseFrames(sampleRate), half = EnvelopeHalfWidth(sampleRate);
   const double ratio = std::pow(10.0, (minLevelDb - kWeakMarginDb) / 20.0);  // the weakest level
   before = std::max(before, kQuantisationNoise);
+  // Every block holds one value throughout: no frame stands out of any background.
+  if (blockPeaks != nullptr && Flat(*blockPeaks)) return weak;
   const int64_t begin = std::max<int64_t>(from, 0), end = std::min(to, in.frames);
   int block = 0;
   for (int64_t f = begin; f < end;) {
@@ -194,28 +248,30 @@ FirstArrival FindFirstArrival(const StereoSamples<Sample>& in, int channel, doub
       // before it) is read only for a frame that stands out against that.
       f = NextAbove(x, f, stretchEnd, stretch.mean, kDrift * threshold);
       if (f >= stretchEnd) break;
-      if (EnvelopeRise(x, f, f + rise, half, ratio * kDrift * stretch.rms).reached < 0) continue;
+      // The frame must stand out against its own background, and its envelope
+      // must rise against the stretch's: the background (a sum over 2 ms) costs
+      // less than the envelope, so it is looked at first.
       const Background background = BackgroundAt(x, f, 0, window, gap, before);
       if (std::fabs(x.At(f) - background.mean) < kCandidateRatio * background.rms) continue;
+      const Envelope<Sample> envelope(x, f, f + rise, half);
+      if (envelope.Against(ratio * kDrift * stretch.rms).reached < 0) continue;
       const double weakest = ratio * background.rms;
-      const Rise candidate = EnvelopeRise(x, f, f + rise, half, weakest);
+      const Rise candidate = envelope.Against(weakest);
       if (candidate.reached < 0) continue;
       const bool peaked = std::fabs(x.At(f) - background.mean) >= kWeakPeakRatio * background.rms;
       // The arrival starts where its envelope first stands out, which may be
       // later than a noise peak that started the look: its top and peak follow.
       const int64_t start = std::max(f, candidate.reached - half);
-      const double top =
-          start == f ? candidate.top : EnvelopeRise(x, start, start + rise, half, weakest).top;
+      const double top = start == f
+                             ? candidate.top
+                             : Envelope<Sample>(x, start, start + rise, half).Against(weakest).top;
       FirstArrival arrival;
       arrival.found = true;
       arrival.crossing = start;
       arrival.background = background.rms;
       arrival.levelDb = 20.0 * std::log10(top / background.rms);
-      arrival.peakFrame = start;
       // Over the frames its envelope read.
-      for (int64_t g = start; g <= std::min(start + rise + half, in.frames - 1); ++g) {
-        if (std::fabs(x.At(g)) > std::fabs(x.At(arrival.peakFrame))) arrival.peakFrame = g;
-      }
+      arrival.peakFrame = LargestFrom(x, start, start + rise + half);
       arrival.peak = std::fabs(x.At(arrival.peakFrame));
       if (arrival.levelDb >= minLevelDb) return arrival;
       if (!weak.found && peaked) weak = arrival;
@@ -265,6 +321,7 @@ Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, do
   }
   const double floor =
       std::max(kReflectionShare * std::sqrt(top / width), kReflectionOverBackground * background);
+  const EnvelopeLevel faded(kFadedOverBackground * background, width), above(floor, width);
   const int64_t last = static_cast<int64_t>(std::floor(onset + limit));
   double lowest = top;
   Reflection r{limit, false, limit};
@@ -272,11 +329,9 @@ Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, do
   for (int64_t u = t + 1; u <= last; ++u) {
     p += double(x.At(u + half)) * x.At(u + half) - double(x.At(u - half - 1)) * x.At(u - half - 1);
     lowest = std::min(lowest, std::max(p, 0.0));
-    const double envelope = std::sqrt(std::max(p, 0.0) / width);
-    if (r.fades == limit && envelope < kFadedOverBackground * background)
-      r.fades = std::clamp(double(u) - onset, 0.0, limit);
+    if (r.fades == limit && faded.Below(p)) r.fades = std::clamp(double(u) - onset, 0.0, limit);
     const bool diedDown = lowest <= kDiedDown * kDiedDown * top;
-    if (diedDown && p > kReflectionRise * kReflectionRise * lowest && envelope > floor) {
+    if (diedDown && p > kReflectionRise * kReflectionRise * lowest && above.Above(p)) {
       r.start = std::clamp(double(u) - onset, 0.0, limit);
       break;
     }

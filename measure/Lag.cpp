@@ -126,19 +126,23 @@ LagEstimator::LagEstimator(const GateWindow& window, Interpolation interpolation
     : window_(window),
       interpolation_(interpolation),
       padded_(size_t(Span(window) + 2 * kPad), 0.0f),
-      sums_(2 * kLags + 1),
       r_(2 * kLags + 1) {}
 
 void LagEstimator::SetWindow(const GateWindow& window) {
   if (Span(window) + 2 * kPad <= int(padded_.size())) window_ = window;
 }
 
+double Energy(const float* x, int count) {
+  double energy = 0;
+  for (int i = 0; i < count; ++i) energy += double(x[i]) * x[i];
+  return energy;
+}
+
 LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, double aStart,
-                                 const Segment& b, double prior) {
+                                 const Segment& b, double prior, double aEnergy) {
   LagResult result;
   if (aCount <= 0 || !std::isfinite(prior) || !std::isfinite(aStart)) return result;
-  double energyA = 0;
-  for (int i = 0; i < aCount; ++i) energyA += double(a[i]) * a[i];
+  const double energyA = std::isnan(aEnergy) ? Energy(a, aCount) : aEnergy;
   if (!(energyA > 0.0)) return result;
 
   constexpr int kRounds = 4;
@@ -151,19 +155,20 @@ LagResult LagEstimator::Estimate(const float* a, int64_t aFirst, int aCount, dou
     const int bCount = ApplyWindow(window_, bStart, b, bw, &bFirst);
     const int64_t centre = std::llround(prior);
     // r[j] = sum over i of a[i] * bw(aFirst + i + centre - kLags + j), summed by
-    // rows so that the inner loop runs over the lags.
-    std::fill(sums_.begin(), sums_.end(), 0.0f);
+    // rows so that the inner loop runs over the lags; in a local array, which
+    // the compiler keeps in registers (it cannot alias the samples).
+    float sums[2 * kLags + 1] = {};
     const int64_t shift = aFirst + centre - kLags - bFirst;
     for (int i = 0; i < aCount; ++i) {
       const int64_t at = shift + i;
       if (at < -kPad || at + lags > bCount + kPad) continue;
       const float ai = a[i];
       const float* row = bw + at;
-      for (int j = 0; j < lags; ++j) sums_[j] += ai * row[j];
+      for (int j = 0; j < lags; ++j) sums[j] += ai * row[j];
     }
     int top = 0;
     for (int j = 0; j < lags; ++j) {
-      r_[j] = sums_[j];
+      r_[j] = sums[j];
       if (r_[j] > r_[top]) top = j;
     }
     if (top == 0 || top == lags - 1) {

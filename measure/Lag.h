@@ -3,6 +3,7 @@
 // over the echo gate, to a small fraction of a frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,14 +20,17 @@ namespace measure {
 // loudspeaker, noise 35 dB below the weaker click, gains 1:1 to 1:6, with and
 // without an echo 1 ms behind) its L->R bias stays within 0.01 us and its rms at
 // the Cramer-Rao bound (0.23-0.25 us), while the cosine is biased by 0.14 us
-// and the parabola by 0.27 us. It costs about 1 us more per 4096-frame buffer
-// (some 5.5 us in all, against 4.5 and 3.7 us).
+// and the parabola by 0.27 us. It costs about 0.6 us more per 4096-frame buffer
+// (some 3.1 us in all, against 2.5 and 2.4 us).
 enum class Interpolation : int { kSinc = 0, kCosine = 1, kParabolic = 2 };
 
 // Taps of the windowed-sinc interpolator for a point `fraction` (0 <= fraction < 1)
 // past frame f: the value there is the sum of x(f - 15 + j) * taps[j], j = 0..31.
 constexpr int kResampleTaps = 32;
 void ResampleTaps(double fraction, double* taps);
+
+// The sum of squares of x[0..count), in doubles: A's energy in an estimate.
+double Energy(const float* x, int count);
 
 struct LagResult {
   bool valid = false;
@@ -45,9 +49,10 @@ class LagEstimator {
   // at `aStart`; `b` is B's stretch, unwindowed, and `prior` a guess of the lag to
   // within a few frames. B is windowed at aStart + lag, the window following the
   // click, so that the window cuts both clicks alike and the lag is unbiased; the
-  // estimate is repeated until the window stands where the lag says.
+  // estimate is repeated until the window stands where the lag says. `aEnergy`:
+  // Energy(a, aCount) where it is kept with A (a learnt click), NaN to have it summed.
   LagResult Estimate(const float* a, int64_t aFirst, int aCount, double aStart, const Segment& b,
-                     double prior);
+                     double prior, double aEnergy = NAN);
 
   const GateWindow& Window() const { return window_; }
   // Gates later estimates with `window`, no longer than the one given at
@@ -64,7 +69,6 @@ class LagEstimator {
   GateWindow window_;
   Interpolation interpolation_;
   std::vector<float> padded_;  // B windowed, with kPad zeros either side
-  std::vector<float> sums_;
   std::vector<double> r_;
 };
 

@@ -20,7 +20,11 @@ struct BufferScan {
 // blocks: the extremes of each, the sums and squares of every other one. The
 // mean is the median of those blocks' means, the noise the median of their variances (the
 // click and its echoes fill only a few blocks); the peak is then looked for
-// inside the one block that holds it.
-BufferScan ScanBuffer(const int16_t* interleaved, int64_t frames);
+// inside the one block that holds it. Without `noise` no squares are summed and
+// the noise is NaN. The vectors: the widest the processor has (AVX2 where it
+// has it, else SSE2), or SSE2 alone, which the tests hold against the widest.
+enum class ScanVectors { kWidest, kSse2 };
+BufferScan ScanBuffer(const int16_t* interleaved, int64_t frames, bool noise = true,
+                      ScanVectors vectors = ScanVectors::kWidest);
 
 }  // namespace measure

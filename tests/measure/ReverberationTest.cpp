@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Signals.h"
+#include "measure/FirstArrival.h"
 #include "measure/Measure.h"
 
 namespace measure {
@@ -53,6 +54,26 @@ TEST(Reverberation, TheFirstArrivalIsTimedWhereALaterReflectionIsLouder) {
     EXPECT_NEAR(run.delay.mean, delay / kRate * 1000, 0.05 / kRate * 1000) << what;
     EXPECT_NE(run.warnings & kDirectWeak, 0u) << what;
     EXPECT_EQ(run.warnings & kTwoGroups, 0u) << what;
+  }
+}
+
+// A weak direct sound with a louder reflection 1.5 ms behind it, sampled at rates
+// up to far above what the engine takes: the first arrival is found on the direct
+// sound's rise and peak, wherever its rise spans more frames than an envelope keeps.
+TEST(Reverberation, TheFirstArrivalIsFoundAtAnyRate) {
+  for (double rate : {44100.0, 192000.0, 1.5e6}) {
+    const double perMs = rate / 1000, at = 20 * perMs;
+    const test::Pulse pulse = test::Gabor(2000, 0.15, rate);  // its peak 0.45 ms after its onset
+    const int frames = int(40 * perMs);
+    const auto s = Stereo(frames, {{pulse, at, 0.05}, {pulse, at + 1.5 * perMs, 0.2}}, {}, 0.0005);
+    const StereoSamples<int16_t> in{s.data(), frames};
+    const FirstArrival first = FindFirstArrival(in, 0, 0.0, 0, frames, 0.0005, rate, 10.0);
+    ASSERT_TRUE(first.found) << rate;
+    // The envelope over 0.2 ms that stands out first may begin up to 0.1 ms early.
+    EXPECT_GE(double(first.crossing), at - 0.1 * perMs) << rate;
+    EXPECT_LT(double(first.crossing), at + 0.45 * perMs) << rate;
+    EXPECT_NEAR(double(first.peakFrame), at + 0.45 * perMs, 0.05 * perMs) << rate;
+    EXPECT_NEAR(first.peak, 0.05, 0.005) << rate;
   }
 }
 
