@@ -4,6 +4,8 @@
 // system (latency, the click's shape).
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace measure {
@@ -18,6 +20,10 @@ struct SeriesPoint {
   double distanceM = 0;
   double timeMs = 0;
   PointKind kind = PointKind::kDelay;
+  // The clicks the time is the mean of, and its standard error; 0 and NaN
+  // where they are not known (a point typed in or read from an older table).
+  int64_t clicks = 0;
+  double stdErrorMs = std::numeric_limits<double>::quiet_NaN();
 };
 
 enum class FitStatus : int {

@@ -307,6 +307,8 @@ analysis::PointTime TAnalysisWindow::CurrentTime(measure::PointKind kind) const 
   }
   time.valid = true;
   time.ms = s.mean;
+  time.clicks = s.n;
+  if (s.spread) time.stdErrorMs = s.sem;
   return time;
 }
 

@@ -153,7 +153,7 @@ void TSeriesPanel::AddPoint() {
     return;
   }
   Message->clear();
-  points_.push_back({*distance, time.ms, SelectedKind()});
+  points_.push_back({*distance, time.ms, SelectedKind(), time.clicks, time.stdErrorMs});
   Update();
   Table->selectRow(Table->rowCount() - 1);
 }

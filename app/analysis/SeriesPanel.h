@@ -9,7 +9,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "measure/Series.h"
@@ -29,7 +31,9 @@ namespace analysis {
 struct PointTime {
   bool valid = false;
   double ms = 0;
-  QString why;  // when not valid
+  int64_t clicks = 0;                                           // the mean's clicks
+  double stdErrorMs = std::numeric_limits<double>::quiet_NaN();  // with two clicks or more
+  QString why;                                                  // when not valid
 };
 
 }  // namespace analysis
