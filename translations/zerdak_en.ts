@@ -7,6 +7,10 @@
         <source>&amp;Auswertung anzeigen</source>
         <translation>&amp;Show analysis</translation>
     </message>
+    <message>
+        <source>A&amp;nleitung</source>
+        <translation>&amp;Guide</translation>
+    </message>
 </context>
 <context>
     <name>AnalysisMeterTexts</name>
@@ -213,6 +217,90 @@
     <message>
         <source>Die Laufzeiten fallen in zwei Gruppen: einige Klicks wurden an einem Echo statt am Direktschall gemessen, der Mittelwert kann zu beiden Gruppen gehören. Stellen Sie die Mikrofone weiter weg vom Tisch und von den Wänden und messen Sie neu.</source>
         <translation>The delays fall into two groups: some clicks were timed at an echo instead of the direct sound, and the mean may stand for either group. Move the microphones away from the table and the walls and measure again.</translation>
+    </message>
+    <message>
+        <source>Klick gezählt</source>
+        <translation>Click counted</translation>
+    </message>
+    <message>
+        <source>Kein Klick</source>
+        <translation>No click</translation>
+    </message>
+    <message>
+        <source>Beide Kanäle übersteuert</source>
+        <translation>Both channels clipped</translation>
+    </message>
+    <message>
+        <source>Linker Kanal übersteuert</source>
+        <translation>Left channel clipped</translation>
+    </message>
+    <message>
+        <source>Rechter Kanal übersteuert</source>
+        <translation>Right channel clipped</translation>
+    </message>
+    <message>
+        <source>Klick zu leise</source>
+        <translation>Click too weak</translation>
+    </message>
+    <message>
+        <source>Linker Kanal stumm</source>
+        <translation>Left channel silent</translation>
+    </message>
+    <message>
+        <source>Rechter Kanal stumm</source>
+        <translation>Right channel silent</translation>
+    </message>
+    <message>
+        <source>Klick am Rand des Puffers</source>
+        <translation>Click at the edge of the buffer</translation>
+    </message>
+    <message>
+        <source>Klick im Nachhall</source>
+        <translation>Click lost in reverberation</translation>
+    </message>
+    <message>
+        <source>Kanäle zu verschieden</source>
+        <translation>Channels too unlike</translation>
+    </message>
+    <message>
+        <source>Beide Kanäle gleich (mono)</source>
+        <translation>Both channels identical (mono)</translation>
+    </message>
+    <message>
+        <source>Pegel schwankt</source>
+        <translation>Level changing</translation>
+    </message>
+    <message>
+        <source>Takte laufen auseinander</source>
+        <translation>Clocks drifting apart</translation>
+    </message>
+    <message>
+        <source>Echo dicht am Direktschall</source>
+        <translation>Echo close behind the direct sound</translation>
+    </message>
+    <message>
+        <source>Echo lauter als der Direktschall</source>
+        <translation>Echo louder than the direct sound</translation>
+    </message>
+    <message>
+        <source>Zwei Gruppen von Laufzeiten</source>
+        <translation>Two groups of delays</translation>
+    </message>
+</context>
+<context>
+    <name>GuideText</name>
+    <message>
+        <source>de</source>
+        <extracomment>The folder of the guide&apos;s page in this language: &quot;de&quot; or &quot;en&quot;.</extracomment>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>Zu jedem Klick</source>
+        <translation>On every click</translation>
+    </message>
+    <message>
+        <source>Warnungen zum Lauf</source>
+        <translation>Warnings on the run</translation>
     </message>
 </context>
 <context>
@@ -442,12 +530,8 @@
         <translation>Save measurement window as PNG</translation>
     </message>
     <message>
-        <source>Über Zerdak (F1)</source>
-        <translation>About Zerdak (F1)</translation>
-    </message>
-    <message>
-        <source>Über Zerdak</source>
-        <translation>About Zerdak</translation>
+        <source>Anleitung (F1)</source>
+        <translation>Guide (F1)</translation>
     </message>
 </context>
 <context>
@@ -462,7 +546,7 @@
     </message>
     <message>
         <source>Standardgerät des Systems (%1)</source>
-        <translation>The system's default device (%1)</translation>
+        <translation>The system&apos;s default device (%1)</translation>
     </message>
     <message>
         <source>nicht vorhanden</source>
@@ -482,7 +566,7 @@
     </message>
     <message>
         <source>Gemessen wird mit 44,1 kHz, 16 Bit, Stereo; Geräte, die das nicht können, sind ausgegraut. Ein Mikrofoneingang am Laptop ist oft mono: Dann bleibt der rechte Kanal leer. Die Auswahl gilt ab dem nächsten Start der Messung.</source>
-        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop's microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
+        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop&apos;s microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
     </message>
     <message>
         <source>&amp;Neu suchen</source>
@@ -569,11 +653,11 @@
     </message>
     <message>
         <source>Gemessen wird mit dem Standardgerät des Systems.</source>
-        <translation>The measurement uses the system's default device.</translation>
+        <translation>The measurement uses the system&apos;s default device.</translation>
     </message>
     <message>
         <source>Ein anderes Gerät wählen Sie im Kontextmenü der Messkurve unter „Audiogeräte …“.</source>
-        <translation>Choose another device in the plot's context menu under “Sound devices …”.</translation>
+        <translation>Choose another device in the plot&apos;s context menu under “Sound devices …”.</translation>
     </message>
     <message>
         <source>Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.</source>
@@ -606,6 +690,29 @@
     <message>
         <source>Ist das Gerät abgezogen oder von einem anderen Programm belegt? „Pause“ beendet die Aufnahme, „Start“ versucht es dann erneut.</source>
         <translation>Is the device unplugged or in use by another program? “Pause” ends the recording, then “Start” tries again.</translation>
+    </message>
+</context>
+<context>
+    <name>TGuideWindow</name>
+    <message>
+        <source>Zerdak – Anleitung</source>
+        <translation>Zerdak – Guide</translation>
+    </message>
+    <message>
+        <source>&amp;Inhalt</source>
+        <translation>&amp;Contents</translation>
+    </message>
+    <message>
+        <source>Ü&amp;ber Zerdak</source>
+        <translation>&amp;About Zerdak</translation>
+    </message>
+    <message>
+        <source>Schl&amp;ießen</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Über Zerdak</source>
+        <translation>About Zerdak</translation>
     </message>
 </context>
 <context>

@@ -15,9 +15,9 @@
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
-#include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
 #include "app/run/MeasurementRun.h"
+#include "app/texts/Texts.h"
 #include "platform/drawing/PaintBox.h"
 
 namespace {

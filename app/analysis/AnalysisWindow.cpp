@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -16,16 +15,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Version.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/ProjectorView.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
-#include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "app/guide/GuideWindow.h"
 #include "app/run/MeasurementRun.h"
+#include "app/texts/Texts.h"
 #include "platform/drawing/PaintBox.h"
 #include "platform/drawing/WindowFont.h"
 
@@ -143,10 +142,10 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   AudioButton = new QPushButton(tr("Audio&geräte …"), bar);
   AudioButton->setObjectName(QStringLiteral("AudioButton"));
   AudioButton->hide();
-  AboutButton = new QToolButton(bar);
-  AboutButton->setObjectName(QStringLiteral("AboutButton"));
-  AboutButton->setText(QStringLiteral("?"));
-  AboutButton->setToolTip(tr("Über Zerdak (F1)"));
+  HelpButton = new QToolButton(bar);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  HelpButton->setText(QStringLiteral("?"));
+  HelpButton->setToolTip(tr("Anleitung (F1)"));
 
   row->addWidget(OpenButton);
   row->addWidget(RecordButton);
@@ -155,15 +154,15 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   row->addWidget(FileStatus, 2);
   row->addWidget(ProjectorButton);
   row->addWidget(AudioButton);
-  row->addWidget(AboutButton);
+  row->addWidget(HelpButton);
   bar->setFixedHeight(34);
 
   connect(OpenButton, &QPushButton::clicked, this, [this] { OpenRecording(); });
   connect(RecordButton, &QPushButton::clicked, this, [this] { ToggleRawRecording(); });
   connect(ProjectorButton, &QPushButton::clicked, this, [this] { ShowProjector(); });
-  connect(AboutButton, &QToolButton::clicked, this, [this] { ShowAbout(); });
-  auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(aboutKey, &QShortcut::activated, this, [this] { ShowAbout(); });
+  connect(HelpButton, &QToolButton::clicked, this, [this] { ShowGuide(); });
+  auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+  connect(helpKey, &QShortcut::activated, this, [this] { ShowGuide(); });
   return bar;
 }
 
@@ -219,15 +218,9 @@ QWidget* TAnalysisWindow::BuildMeasurementTab() {
   return tab;
 }
 
-void TAnalysisWindow::ShowAbout() {
-  auto* about = new QMessageBox(QMessageBox::Information, tr("Über Zerdak"),
-                                analysis::AnalysisTexts::About(QString::fromUtf8(kZerdakVersion)),
-                                QMessageBox::Ok, this);
-  about->setObjectName(QStringLiteral("About"));
-  about->setTextFormat(Qt::RichText);
-  about->setAttribute(Qt::WA_DeleteOnClose);
-  about->setModal(false);
-  about->show();
+void TAnalysisWindow::ShowGuide() {
+  if (!guide_) guide_ = new TGuideWindow(this);
+  guide_->ShowFromStart();
 }
 
 void TAnalysisWindow::SetFileDialogs(std::unique_ptr<analysis::FileDialogs> dialogs) {

@@ -37,6 +37,7 @@ class QTabWidget;
 class QToolButton;
 class TLevelMeters;
 class TPaintBox;
+class TGuideWindow;
 class TProjectorView;
 class TSeriesPanel;
 class TSteadyLabel;
@@ -93,8 +94,9 @@ class TAnalysisWindow : public QWidget {
   void ExportZoomPng();
   void ExportSeriesPng();
   void ExportMeasurementPng();
-  // The about box (version and licence); it stays open beside the window.
-  void ShowAbout();
+  // The guide (F1), from its beginning; it stays open beside the window and
+  // offers the about box (version and licence).
+  void ShowGuide();
 
   // ---- The controls -----------------------------------------------------------------
   QLabel* BenchNotice = nullptr;
@@ -105,7 +107,7 @@ class TAnalysisWindow : public QWidget {
   QLabel* FileStatus = nullptr;  // what was opened or saved, or why not
   QPushButton* ProjectorButton = nullptr;
   QPushButton* AudioButton = nullptr;
-  QToolButton* AboutButton = nullptr;
+  QToolButton* HelpButton = nullptr;
   QTabWidget* Tabs = nullptr;
   TLevelMeters* Meters = nullptr;
   TResultPanel* Result = nullptr;
@@ -175,4 +177,5 @@ class TAnalysisWindow : public QWidget {
 
   std::unique_ptr<analysis::FileDialogs> dialogs_;
   std::function<QImage()> measurementPicture_;
+  TGuideWindow* guide_ = nullptr;  // a child window, made when first shown
 };

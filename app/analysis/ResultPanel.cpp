@@ -9,8 +9,8 @@
 
 #include "app/analysis/NumberField.h"
 #include "app/analysis/SteadyLabel.h"
-#include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "app/texts/Texts.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "app/analysis/NumberField.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/SteadyLabel.h"
-#include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "app/texts/Texts.h"
 #include "platform/drawing/PaintBox.h"
 
 namespace {

@@ -57,6 +57,15 @@ void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis) {
     if (target) RaiseAnalysisWindow(*target);
   });
   form.PaintBox1->addAction(show);
+
+  auto* guide = new QAction(AnalysisMenuTexts::tr("A&nleitung"), form.PaintBox1);
+  guide->setObjectName(QStringLiteral("ShowGuide"));
+  guide->setShortcut(QKeySequence::HelpContents);
+  guide->setShortcutContext(Qt::WindowShortcut);
+  QObject::connect(guide, &QAction::triggered, &analysis, [target] {
+    if (target) target->ShowGuide();
+  });
+  form.PaintBox1->addAction(guide);
 }
 
 QRect AnalysisFrame(const QRect& measurementFrame, const QRect& available) {

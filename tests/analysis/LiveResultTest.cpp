@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QTranslator>
 #include <QWindow>
 #include <cmath>
@@ -22,15 +23,17 @@
 #include "app/analysis/NumberField.h"
 #include "app/analysis/ProjectorView.h"
 #include "app/analysis/SteadyLabel.h"
-#include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
 #include "app/devices/AudioSettingsDialog.h"
+#include "app/guide/GuideWindow.h"
 #include "app/startup/Language.h"
+#include "app/texts/Texts.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/PaintBox.h"
 #include "platform/drawing/QtConvert.h"
 #include "tests/analysis/AnalysisFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/Translation.h"
 
 namespace analysis::test {
 namespace {
@@ -44,24 +47,6 @@ int PixelsOf(const QImage& picture, TColor colour) {
   }
   return count;
 }
-
-// The translation into `language` (none for German), installed while this lives.
-class Translation {
- public:
-  explicit Translation(Language language)
-      : installed_(InstallTranslation(*QCoreApplication::instance(), language)) {}
-  ~Translation() {
-    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-      QCoreApplication::removeTranslator(t);
-    }
-  }
-  Translation(const Translation&) = delete;
-  Translation& operator=(const Translation&) = delete;
-  bool Installed() const { return installed_; }
-
- private:
-  bool installed_;
-};
 
 // `text` as a chart's scale writes it in `font`: black on its white cell.
 QImage TextCell(const TFont& font, const std::string& text) {
@@ -358,8 +343,13 @@ TEST_F(AnalysisOnBench, OffersTheDeviceDialogToo) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(AnalysisOnBench, TheAboutBoxNamesTheVersionAndTheLicenceAndLeavesTheWindowUsable) {
-  QTest::mouseClick(Analysis->AboutButton, Qt::LeftButton);
+TEST_F(AnalysisOnBench, TheHelpButtonOpensTheGuideWhichOffersTheAboutBox) {
+  QTest::mouseClick(Analysis->HelpButton, Qt::LeftButton);
+  auto* guide = Analysis->findChild<TGuideWindow*>(QStringLiteral("Guide"));
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_TRUE(guide->Text->toPlainText().contains(QStringLiteral("Was Sie brauchen")));
+  QTest::mouseClick(guide->AboutButton, Qt::LeftButton);
   auto* about = Analysis->findChild<QMessageBox*>(QStringLiteral("About"));
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());
@@ -369,6 +359,16 @@ TEST_F(AnalysisOnBench, TheAboutBoxNamesTheVersionAndTheLicenceAndLeavesTheWindo
   about->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Analysis->findChild<QMessageBox*>(QStringLiteral("About")), nullptr);
+  // F1 in either window brings the same guide back rather than a second one.
+  for (QWidget* window :
+       {static_cast<QWidget*>(Analysis.get()), static_cast<QWidget*>(Form.get())}) {
+    guide->close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_TRUE(guide->isVisible()) << window->objectName().toStdString();
+  }
+  EXPECT_EQ(Analysis->findChildren<TGuideWindow*>().size(), 1);
 }
 
 TEST_F(AnalysisOnBench, TheMeasurementWindowsPlotIsItsOwn) {

@@ -16,9 +16,9 @@
 
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/LevelMeters.h"
-#include "app/analysis/Texts.h"
 #include "app/scope/Main.h"
 #include "app/startup/AnalysisHookup.h"
+#include "app/texts/Texts.h"
 #include "audio/AudioIO.h"
 #include "platform/wave/Wave.h"
 #include "tests/support/PulseServer.h"

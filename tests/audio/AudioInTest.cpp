@@ -80,7 +80,9 @@ TEST_F(AudioInTest, ObserversHearTheStartEveryBufferAfterTheHandlerAndTheStop) {
   QObject::connect(In, &TAudioIO::StreamStopped, [&] { heard.push_back("stopped"); });
   QObject::connect(In, &TAudioIn::BufferFilled, [&](const void* buffer, int32_t size) {
     EXPECT_FALSE(buffers.empty());
-    if (!buffers.empty()) EXPECT_EQ(buffer, buffers.back()) << "after the handler, same buffer";
+    if (!buffers.empty()) {
+      EXPECT_EQ(buffer, buffers.back()) << "after the handler, same buffer";
+    }
     EXPECT_EQ(size, kBytes);
     heard.push_back("buffer");
   });
