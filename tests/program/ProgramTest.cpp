@@ -338,11 +338,19 @@ bool Required(const char* variable) {
 }
 
 // A display server started for one test and stopped with it.
+// A display server for one test. Its log goes to a file: nothing here reads
+// the server's standard error while waiting on the program, and a server that
+// logs more than a pipe holds (Weston does when a loaded machine makes it
+// late for its repaints) would block in that write and stop answering.
 class DisplayServer {
  public:
-  DisplayServer(const QString& program, const QStringList& args,
+  enum class Output { Read, Logged };  // whether the test reads the standard output
+  DisplayServer(const QString& program, const QStringList& args, Output output,
                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     process_.setProcessEnvironment(env);
+    const QString log = logFolder_.filePath(QStringLiteral("server.log"));
+    process_.setStandardErrorFile(log);
+    if (output == Output::Logged) process_.setStandardOutputFile(log, QIODevice::Append);
     process_.start(program, args);
     started_ = process_.waitForStarted(5000);
   }
@@ -354,6 +362,7 @@ class DisplayServer {
   QProcess& Process() { return process_; }
 
  private:
+  QTemporaryDir logFolder_;
   QProcess process_;
   bool started_ = false;
 };
@@ -363,7 +372,8 @@ class Xvfb : public DisplayServer {
  public:
   Xvfb()
       : DisplayServer("Xvfb",
-                      {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"}) {
+                      {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"},
+                      Output::Read) {
     for (int i = 0; Started() && i < 100 && number_.isEmpty(); ++i) {
       Process().waitForReadyRead(100);
       number_ = QString::fromLatin1(Process().readAllStandardOutput()).trimmed();
@@ -382,7 +392,7 @@ class Weston : public DisplayServer {
       : DisplayServer(
             "weston",
             {"--backend=headless-backend.so", "--socket=" + QString(kSocket), "--idle-time=0"},
-            WithRuntime(runtime)),
+            Output::Logged, WithRuntime(runtime)),
         runtime_(runtime) {
     for (int i = 0; Started() && i < 100 && !Ready(); ++i) QThread::msleep(50);
   }
@@ -411,6 +421,19 @@ bool XWindowShown(const QString& display, const QString& title) {
   return QString::fromUtf8(info.readAllStandardOutput()).contains("\"" + title + "\"");
 }
 
+// Every thread's stack of the process `pid`, as gdb prints them, for the
+// message of a test whose program hangs; empty where gdb cannot attach.
+std::string ThreadStacks(qint64 pid) {
+  QProcess gdb;
+  gdb.start("gdb", {"-p", QString::number(pid), "-batch", "-nx", "-ex", "thread apply all bt 30"});
+  if (!gdb.waitForFinished(60000)) {
+    gdb.kill();
+    gdb.waitForFinished(5000);
+    return std::string();
+  }
+  return gdb.readAllStandardOutput().toStdString();
+}
+
 // Starts the program with `env`, waits until `shown` says its window is up,
 // then ends it with SIGTERM as a desktop session does: it must close cleanly.
 void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
@@ -429,7 +452,8 @@ void ExpectWindowThenCleanEnd(const QProcessEnvironment& env,
   EXPECT_TRUE(up) << "the window did not appear";
   kill(static_cast<pid_t>(program.processId()), SIGTERM);
   if (!program.waitForFinished(20000)) {
-    ADD_FAILURE() << "still running 20 s after SIGTERM; the end of its standard error:\n"
+    ADD_FAILURE() << "still running 20 s after SIGTERM; its threads:\n"
+                  << ThreadStacks(program.processId()) << "\nthe end of its standard error:\n"
                   << program.readAllStandardError().right(3000).toStdString();
     program.kill();
     program.waitForFinished(5000);
