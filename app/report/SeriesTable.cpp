@@ -75,8 +75,21 @@ std::optional<Layout> LayoutOf(std::string_view header) {
   return std::nullopt;
 }
 
+// A field as a message shows it: in quotes, control bytes as "?", and cut
+// (before a whole character) where it is longer than a value could be.
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  constexpr size_t kShownBytes = 40;
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (i >= kShownBytes && !continuation) {
+      shown += "...";
+      break;
+    }
+    shown += byte < 0x20 || byte == 0x7F ? '?' : text[i];
+  }
+  return "\"" + shown + "\"";
 }
 
 // Reads one field into the point; the reason when it does not belong there.

@@ -224,6 +224,9 @@ const BadFile kBadFiles[] = {
      "line 2: \"2\" in column far_off is neither 0 nor 1"},
     {"an empty line among the points", kHeader + kRowOk + "\n" + kRowOk,
      "line 3: the line is empty"},
+    {"control bytes and a long field, shown tamed and cut",
+     "distance_m,time_ms,kind\n0.25,\x1b[2J" + std::string(60, 'x') + ",delay\n",
+     "line 2: \"?[2J" + std::string(36, 'x') + "...\" in column time_ms is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BadFiles, testing::ValuesIn(kBadFiles), CaseName{});
