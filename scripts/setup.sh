@@ -12,7 +12,7 @@ packages=(
   portaudio19-dev libasound2-dev libasound2-plugins
   pulseaudio pulseaudio-utils
   libsndfile1-dev libfftw3-dev libsamplerate0-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   dpkg-dev file lintian desktop-file-utils appstream
 )
 

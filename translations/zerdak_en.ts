@@ -44,6 +44,10 @@
         <source>Abstand in m</source>
         <translation>Distance in m</translation>
     </message>
+    <message>
+        <source>Abweichung in µs</source>
+        <translation>Residual in µs</translation>
+    </message>
 </context>
 <context>
     <name>AnalysisProjectorTexts</name>
@@ -301,6 +305,275 @@
     <message>
         <source>Warnungen zum Lauf</source>
         <translation>Warnings on the run</translation>
+    </message>
+</context>
+<context>
+    <name>LabPdf</name>
+    <message>
+        <source>nicht angegeben</source>
+        <translation>not stated</translation>
+    </message>
+    <message>
+        <source>%1 °C (angenommen, nicht abgelesen)</source>
+        <translation>%1 °C (assumed, not read)</translation>
+    </message>
+    <message>
+        <source>%1 °C ± %2 °C (Standardunsicherheit des Thermometers)</source>
+        <translation>%1 °C ± %2 °C (standard uncertainty of the thermometer)</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1 % (angenommen, nicht abgelesen)</source>
+        <translation>%1 % (assumed, not read)</translation>
+    </message>
+    <message>
+        <source>Aufbau</source>
+        <translation>Set-up</translation>
+    </message>
+    <message>
+        <source>Methode</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Eingang (Aufnahme)</source>
+        <translation>Input (recording)</translation>
+    </message>
+    <message>
+        <source>Ausgang (Wiedergabe)</source>
+        <translation>Output (playback)</translation>
+    </message>
+    <message>
+        <source>Abtastrate</source>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>Lufttemperatur</source>
+        <translation>Air temperature</translation>
+    </message>
+    <message>
+        <source>Relative Luftfeuchte</source>
+        <translation>Relative humidity</translation>
+    </message>
+    <message>
+        <source>Abstände</source>
+        <translation>Distances</translation>
+    </message>
+    <message>
+        <source>je ± %1 mm (Standardunsicherheit einer Ablesung)</source>
+        <translation>± %1 mm each (standard uncertainty of a reading)</translation>
+    </message>
+    <message>
+        <source>%1 (weit abseits)</source>
+        <translation>%1 (far off)</translation>
+    </message>
+    <message>
+        <source>Keine Ausgleichsgerade: %1</source>
+        <translation>No fitted line: %1</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>Ausgleichsgerade t = d / c + t0 durch %1 Punkte: c = %2 m/s, t0 = %3, R² = %4.</source>
+        <translation>Line fitted to %1 points, t = d / c + t0: c = %2 m/s, t0 = %3, R² = %4.</translation>
+    </message>
+    <message>
+        <source>Messreihe</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Abstand in m</source>
+        <translation>Distance in m</translation>
+    </message>
+    <message>
+        <source>Zeit in ms</source>
+        <translation>Time in ms</translation>
+    </message>
+    <message>
+        <source>Klicks n</source>
+        <translation>Clicks n</translation>
+    </message>
+    <message>
+        <source>Standardfehler in µs</source>
+        <translation>Standard error in µs</translation>
+    </message>
+    <message>
+        <source>Abweichung von der Geraden in µs</source>
+        <translation>Residual from the line in µs</translation>
+    </message>
+    <message>
+        <source>Ausgleichsgerade und Abweichungen</source>
+        <translation>Fitted line and residuals</translation>
+    </message>
+    <message>
+        <source>Oben die Punkte mit der Ausgleichsgeraden, unten die Abweichung jedes Punktes von der Geraden mit seinem Standardfehler; ein Punkt weit abseits ist rot.</source>
+        <translation>Above, the points with the fitted line; below, each point's residual from the line with its standard error; a point far off the line is red.</translation>
+    </message>
+    <message>
+        <source>Keine Schallgeschwindigkeit: die Reihe ergibt keine Gerade.</source>
+        <translation>No speed of sound: the series gives no line.</translation>
+    </message>
+    <message>
+        <source>c = %1 m/s (ohne Unsicherheit: nur zwei Punkte)</source>
+        <translation>c = %1 m/s (without an uncertainty: two points only)</translation>
+    </message>
+    <message>
+        <source>s = %1 µs</source>
+        <translation>s = %1 µs</translation>
+    </message>
+    <message>
+        <source>%1 mm je Abstand</source>
+        <translation>%1 mm per distance</translation>
+    </message>
+    <message>
+        <source>kombiniert: Wurzel aus der Summe der Quadrate</source>
+        <translation>combined: root sum of squares</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Angabe</source>
+        <translation>Stated</translation>
+    </message>
+    <message>
+        <source>Standardunsicherheit von c in m/s</source>
+        <translation>Standard uncertainty of c in m/s</translation>
+    </message>
+    <message>
+        <source>Erwartet in Luft von %1 °C und %2 % relativer Feuchte bei %3 hPa (O. Cramer): %4 ± %5 m/s, die Unsicherheit aus der des Thermometers.</source>
+        <translation>Expected in air of %1 °C and %2 % relative humidity at %3 hPa (O. Cramer): %4 ± %5 m/s, the uncertainty from the thermometer's.</translation>
+    </message>
+    <message>
+        <source>Abweichung vom erwarteten Wert: %1 m/s (%2 %)</source>
+        <translation>Deviation from the expected value: %1 m/s (%2 %)</translation>
+    </message>
+    <message>
+        <source>%1; das liegt innerhalb der doppelten Unsicherheit der Differenz (2 × %2 m/s).</source>
+        <translation>%1; that is within twice the uncertainty of the difference (2 × %2 m/s).</translation>
+    </message>
+    <message>
+        <source>%1; das ist mehr als die doppelte Unsicherheit der Differenz (2 × %2 m/s).</source>
+        <translation>%1; that is more than twice the uncertainty of the difference (2 × %2 m/s).</translation>
+    </message>
+    <message>
+        <source>Ergebnis</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Ein Klick, vergrößert</source>
+        <translation>One click, zoomed in</translation>
+    </message>
+    <message>
+        <source>Beide Kanäle (L blau, R rot); gestrichelt, wo die Ankunft des Klicks erkannt wurde.</source>
+        <translation>Both channels (L blue, R red); dashed where the click's arrival was found.</translation>
+    </message>
+    <message>
+        <source>Hinweise</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>Keine.</source>
+        <translation>None.</translation>
+    </message>
+    <message>
+        <source>Protokoll</source>
+        <translation>Lab report</translation>
+    </message>
+    <message>
+        <source>Schallgeschwindigkeit aus einer Abstandsreihe</source>
+        <translation>Speed of sound from a distance series</translation>
+    </message>
+    <message>
+        <source>Zerdak – Protokoll der Abstandsreihe</source>
+        <translation>Zerdak – lab report on a distance series</translation>
+    </message>
+    <message>
+        <source>Datum der Messreihe: %1</source>
+        <translation>Date of the series: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LabReportTexts</name>
+    <message>
+        <source>gemischt: die Punkte sind verschiedener Art</source>
+        <translation>mixed: the points are of different kinds</translation>
+    </message>
+    <message>
+        <source>Laufzeit L→R über der Abstandsdifferenz der beiden Mikrofone</source>
+        <translation>L→R delay over the difference of the two microphones' distances</translation>
+    </message>
+    <message>
+        <source>Ankunftszeit am linken Mikrofon über seinem Abstand zum Lautsprecher</source>
+        <translation>Arrival time at the left microphone over its distance from the loudspeaker</translation>
+    </message>
+    <message>
+        <source>Ankunftszeit am rechten Mikrofon über seinem Abstand zum Lautsprecher</source>
+        <translation>Arrival time at the right microphone over its distance from the loudspeaker</translation>
+    </message>
+    <message>
+        <source>Streuung der Punkte um die Gerade (Ausgleichsrechnung)</source>
+        <translation>Scatter of the points about the line (least squares)</translation>
+    </message>
+    <message>
+        <source>Ablesung der Abstände</source>
+        <translation>Reading of the distances</translation>
+    </message>
+    <message>
+        <source>Zwei Punkte legen die Gerade fest, sagen aber nichts über ihre Streuung: c hat keine Unsicherheit. Messen Sie mindestens drei Abstände.</source>
+        <translation>Two points fix the line but say nothing about its scatter: c has no uncertainty. Measure at three distances at least.</translation>
+    </message>
+    <message>
+        <source>Punkt %1 liegt weit abseits der Geraden; messen Sie ihn noch einmal.</source>
+        <translation>Point %1 lies far off the line; measure it again.</translation>
+    </message>
+    <message>
+        <source>Die Punkte streuen weiter um die Gerade, als ihre Standardfehler erklären: vermutlich sind Abstände ungenau abgelesen oder die Mikrofone zwischen den Messungen verrückt worden.</source>
+        <translation>The points scatter about the line more than their standard errors explain: distances were probably misread, or the microphones moved between the measurements.</translation>
+    </message>
+    <message>
+        <source>Punkte ohne Zahl der Klicks und Standardfehler: %1 (eingetippt, aus einer älteren Tabelle oder aus einem einzigen Klick).</source>
+        <translation>Points without their number of clicks and standard error: %1 (typed in, from an older table or from a single click).</translation>
+    </message>
+    <message>
+        <source>Der Messwert weicht um mehr als die doppelte Unsicherheit vom erwarteten Wert ab. Prüfen Sie die Temperatur, die Abstände und die Zuordnung der Mikrofone.</source>
+        <translation>The measured value differs from the expected one by more than twice the uncertainty. Check the temperature, the distances and which microphone is which.</translation>
+    </message>
+    <message>
+        <source>Für diese Luft gibt es keinen erwarteten Wert; prüfen Sie Temperatur und Luftfeuchte.</source>
+        <translation>There is no expected value for this air; check the temperature and the humidity.</translation>
+    </message>
+    <message>
+        <source>Die Temperatur ist nicht angegeben; der erwartete Wert gilt für %1 °C.</source>
+        <translation>The temperature is not stated; the expected value holds for %1 °C.</translation>
+    </message>
+    <message>
+        <source>Die Luftfeuchte ist nicht angegeben; der erwartete Wert gilt für %1 %.</source>
+        <translation>The humidity is not stated; the expected value holds for %1 %.</translation>
+    </message>
+    <message>
+        <source>Die Temperatur liegt außerhalb von 0 bis 30 °C, für die Cramers Formel aufgestellt ist; der erwartete Wert ist extrapoliert.</source>
+        <translation>The temperature lies outside the 0 to 30 °C that Cramer's formula was made for; the expected value is extrapolated.</translation>
+    </message>
+</context>
+<context>
+    <name>PdfFlowTexts</name>
+    <message>
+        <source>%1 · Seite %2</source>
+        <translation>%1 · page %2</translation>
     </message>
 </context>
 <context>

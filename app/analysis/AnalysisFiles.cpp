@@ -16,6 +16,7 @@
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/UserNumber.h"
+#include "app/report/SeriesTable.h"
 #include "app/run/MeasurementRun.h"
 #include "app/texts/Texts.h"
 #include "platform/drawing/PaintBox.h"
@@ -210,7 +211,7 @@ void TAnalysisWindow::ExportSeriesCsv() {
       ChooseSaveFile(tr("Reihe als CSV speichern"), QStringLiteral("reihe.csv"), tr("CSV (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool ok = WriteText(path, analysis::SeriesCsv(Series->Points(), Series->Fit()), &error);
+  const bool ok = WriteText(path, report::SeriesCsv(Series->Points(), Series->Fit()), &error);
   ReportExport(ok, path, error);
 }
 

@@ -19,36 +19,6 @@ std::string OptionalMs(double ms) {
 
 }  // namespace
 
-const char* KindName(measure::PointKind kind) {
-  switch (kind) {
-    case measure::PointKind::kDelay:
-      return "delay";
-    case measure::PointKind::kLeftArrival:
-      return "left_arrival";
-    case measure::PointKind::kRightArrival:
-      return "right_arrival";
-  }
-  return "unknown";
-}
-
-std::string SeriesCsv(const std::vector<measure::SeriesPoint>& points,
-                      const measure::SeriesFit& fit) {
-  const bool residuals = fit.valid && fit.residualsMs.size() == points.size();
-  std::string csv =
-      residuals ? "distance_m,time_ms,kind,residual_ms,far_off\n" : "distance_m,time_ms,kind\n";
-  for (size_t i = 0; i < points.size(); ++i) {
-    const measure::SeriesPoint& p = points[i];
-    csv += numbers::FormatNumber(p.distanceM) + "," + numbers::FormatNumber(p.timeMs) + "," +
-           KindName(p.kind);
-    if (residuals) {
-      csv += "," + numbers::FormatNumber(fit.residualsMs[i], kMsDecimals) + "," +
-             (fit.farPoint == static_cast<int>(i) ? "1" : "0");
-    }
-    csv += "\n";
-  }
-  return csv;
-}
-
 std::string TraceCsv(const ClickTrace& trace) {
   std::string csv = "frame,time_ms,left_percent,right_percent,left_arrival_ms,right_arrival_ms\n";
   const std::string arrivals =

@@ -20,6 +20,8 @@ class AnalysisPlotTexts {
 };
 
 constexpr TColor kLineColour = clBlack;
+// The residual plot's axis reaches at least this far either side of its line.
+constexpr double kMinResidualLimitUs = 1.0;
 // The zoom's time axis starts and ends on whole half milliseconds, so that it
 // stays put while the arrivals jitter by a fraction of a frame.
 constexpr double kZoomStepMs = 0.5;
@@ -63,6 +65,48 @@ void DrawLegend(Chart& chart) {
   const TRect& area = chart.Area();
   chart.Label(area.Right - 80, area.Top + 3, "L", kLeftColour);
   chart.Label(area.Right - 40, area.Top + 3, "R", kRightColour);
+}
+
+// The zoom's axes with their titles, the zero line and the legend.
+void DrawZoomAxes(TCanvas& canvas, int width, int height, const ZoomRange& r) {
+  Chart axes = ZoomChart(canvas, width, height, r, true);
+  axes.DrawAxes();
+  axes.Line(r.firstMs, 0, r.lastMs, 0, kGridColour);
+  DrawLegend(axes);
+}
+
+// Both channels over the zoom's axes (right under left) and their arrivals.
+void DrawZoomTrace(TCanvas& canvas, int width, int height, const ZoomRange& r,
+                   const ClickTrace& trace) {
+  Chart chart = ZoomChart(canvas, width, height, r, false);
+  DrawChannel(chart, trace, trace.right, r.begin, r.end, kRightColour);
+  DrawChannel(chart, trace, trace.left, r.begin, r.end, kLeftColour);
+  MarkArrival(chart, trace, trace.leftArrival, kLeftColour);
+  MarkArrival(chart, trace, trace.rightArrival, kRightColour);
+}
+
+// The distances the series' plots span: from 0, or the smallest distance
+// below it, to the largest; a metre where they all lie at one.
+std::pair<double, double> DistanceSpan(const std::vector<measure::SeriesPoint>& points) {
+  double low = 0, high = 0;
+  for (const measure::SeriesPoint& p : points) {
+    if (!std::isfinite(p.distanceM) || !std::isfinite(p.timeMs)) continue;
+    low = std::min(low, p.distanceM);
+    high = std::max(high, p.distanceM);
+  }
+  if (high == low) high = low + 1.0;
+  return {low, high};
+}
+
+double DistancePad(double low, double high) {
+  return (high - low) * 0.05;
+}
+
+// The distance axis of the series' plots, with room beside the outer points.
+void SetDistanceAxis(Chart& chart, double low, double high) {
+  const double pad = DistancePad(low, high);
+  chart.SetX(low - (low < 0 ? pad : 0), high + pad,
+             AnalysisPlotTexts::tr("Abstand in m").toStdString());
 }
 
 }  // namespace
@@ -118,31 +162,28 @@ void ZoomPicture::Show(TPaintBox& box, const ClickTrace& trace, bool steady) {
   if (layers_.Prepare(width, height, {r.firstMs, r.lastMs, r.limit})) {
     TCanvas& background = layers_.Background();
     background.Font = box.Font;
-    Chart axes = ZoomChart(background, width, height, r, true);
-    axes.DrawAxes();
-    axes.Line(r.firstMs, 0, r.lastMs, 0, kGridColour);
-    DrawLegend(axes);
+    DrawZoomAxes(background, width, height, r);
   }
-  Chart chart = ZoomChart(layers_.Foreground(), width, height, r, false);
-  DrawChannel(chart, trace, trace.right, r.begin, r.end, kRightColour);
-  DrawChannel(chart, trace, trace.left, r.begin, r.end, kLeftColour);
-  MarkArrival(chart, trace, trace.leftArrival, kLeftColour);
-  MarkArrival(chart, trace, trace.rightArrival, kRightColour);
+  DrawZoomTrace(layers_.Foreground(), width, height, r, trace);
   layers_.ShowOn(box, true);
+}
+
+void DrawZoom(TCanvas& canvas, int width, int height, const ClickTrace& trace) {
+  const ZoomRange r = ZoomRangeOf(trace);
+  DrawZoomAxes(canvas, width, height, r);
+  DrawZoomTrace(canvas, width, height, r, trace);
 }
 
 void DrawSeries(TCanvas& canvas, int width, int height,
                 const std::vector<measure::SeriesPoint>& points, const measure::SeriesFit& fit) {
   Chart chart(canvas, width, height);
-  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  auto [xMin, xMax] = DistanceSpan(points);
+  double yMin = 0, yMax = 0;
   for (const measure::SeriesPoint& p : points) {
     if (!std::isfinite(p.distanceM) || !std::isfinite(p.timeMs)) continue;
-    xMin = std::min(xMin, p.distanceM);
-    xMax = std::max(xMax, p.distanceM);
     yMin = std::min(yMin, p.timeMs);
     yMax = std::max(yMax, p.timeMs);
   }
-  if (xMax == xMin) xMax = xMin + 1.0;
   // The line at both ends of the distance axis stays in sight with the points.
   const auto lineAt = [&](double d) { return d / fit.speed * 1000.0 + fit.offsetMs; };
   if (fit.valid) {
@@ -152,9 +193,8 @@ void DrawSeries(TCanvas& canvas, int width, int height,
     }
   }
   if (yMax == yMin) yMax = yMin + 1.0;
-  const double xPad = (xMax - xMin) * 0.05, yPad = (yMax - yMin) * 0.08;
-  chart.SetX(xMin - (xMin < 0 ? xPad : 0), xMax + xPad,
-             AnalysisPlotTexts::tr("Abstand in m").toStdString());
+  const double xPad = DistancePad(xMin, xMax), yPad = (yMax - yMin) * 0.08;
+  SetDistanceAxis(chart, xMin, xMax);
   chart.SetY(yMin - (yMin < 0 ? yPad : 0), yMax + yPad,
              AnalysisPlotTexts::tr("Zeit in ms").toStdString());
   chart.DrawAxes();
@@ -166,6 +206,34 @@ void DrawSeries(TCanvas& canvas, int width, int height,
     const bool far = fit.farPoint == static_cast<int>(i);
     chart.Square(points[i].distanceM, points[i].timeMs, far ? 3 : 2,
                  far ? kFarColour : kPointColour, far ? clBlack : kPointColour);
+  }
+}
+
+void DrawResiduals(TCanvas& canvas, int width, int height,
+                   const std::vector<measure::SeriesPoint>& points, const measure::SeriesFit& fit) {
+  Chart chart(canvas, width, height);
+  const auto [low, high] = DistanceSpan(points);
+  const bool residuals = fit.valid && fit.residualsMs.size() == points.size();
+  // Microseconds: a residual with its standard error either side.
+  const auto bar = [&](size_t i) {
+    const double se = std::isfinite(points[i].stdErrorMs) ? points[i].stdErrorMs * 1000.0 : 0.0;
+    return std::pair<double, double>(fit.residualsMs[i] * 1000.0, se);
+  };
+  double limit = kMinResidualLimitUs;
+  for (size_t i = 0; residuals && i < points.size(); ++i) {
+    const auto [r, se] = bar(i);
+    limit = std::max(limit, (std::fabs(r) + se) * 1.15);
+  }
+  SetDistanceAxis(chart, low, high);
+  chart.SetY(-limit, limit, AnalysisPlotTexts::tr("Abweichung in µs").toStdString());
+  chart.DrawAxes();
+  chart.Line(low - DistancePad(low, high), 0, high + DistancePad(low, high), 0, kLineColour);
+  for (size_t i = 0; residuals && i < points.size(); ++i) {
+    const auto [r, se] = bar(i);
+    const bool far = fit.farPoint == static_cast<int>(i);
+    const TColor colour = far ? kFarColour : kPointColour;
+    if (se > 0) chart.Line(points[i].distanceM, r - se, points[i].distanceM, r + se, colour);
+    chart.Square(points[i].distanceM, r, far ? 3 : 2, colour, far ? clBlack : colour);
   }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The analysis window's two plots, drawn on a canvas with our own axes: the
-// zoom on one click's arrivals and the distance series with its fitted line.
+// The analysis window's plots, drawn on a canvas with our own axes: the zoom on
+// one click's arrivals, the distance series with its fitted line and the
+// series' residuals.
 //
 // GUI thread (the canvas renders text).
 #pragma once
@@ -54,6 +55,16 @@ class ZoomPicture {
 // line t = d / c + t0 when the fit holds.
 void DrawSeries(TCanvas& canvas, int width, int height,
                 const std::vector<measure::SeriesPoint>& points, const measure::SeriesFit& fit);
+
+// Each point's residual from the fitted line (µs) over the same distance axis,
+// with its standard error either side where known, the far point in red; only
+// the axes and the line when the fit does not hold.
+void DrawResiduals(TCanvas& canvas, int width, int height,
+                   const std::vector<measure::SeriesPoint>& points, const measure::SeriesFit& fit);
+
+// The zoom on a trace as ZoomPicture shows it, in one go on any canvas (a
+// picture for print).
+void DrawZoom(TCanvas& canvas, int width, int height, const ClickTrace& trace);
 
 // The half-height of a symmetric amplitude axis that holds `peak` (percent):
 // 1, 2 or 5 times a power of ten, at least 1 and at most 100.

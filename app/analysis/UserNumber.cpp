@@ -18,14 +18,18 @@ class AnalysisNumberTexts {
 
 }  // namespace
 
-QString ShowShortest(double value) {
+int ShortestDecimals(double value) {
   for (int decimals = 0; decimals < 6; ++decimals) {
     if (std::fabs(std::round(value * std::pow(10.0, decimals)) - value * std::pow(10.0, decimals)) <
         1e-9) {
-      return ShowNumber(value, decimals);
+      return decimals;
     }
   }
-  return ShowNumber(value, 6);
+  return 6;
+}
+
+QString ShowShortest(double value) {
+  return ShowNumber(value, ShortestDecimals(value));
 }
 
 UserNumber ReadUserNumber(const QString& text, const NumberRange& range) {
@@ -64,7 +68,9 @@ QString RefusalText(const UserNumber& number, const NumberRange& range, const QS
 }
 
 QString ShowNumber(double value, int decimals) {
-  const QLocale locale;
+  // Without digit groups: a number shown reads back as a number typed.
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
   const double scale = std::pow(10.0, decimals);
   if (std::isfinite(value) && std::round(std::fabs(value) * scale) == 0) value = 0.0;
   return locale.toString(value, 'f', decimals);

@@ -38,12 +38,13 @@ UserNumber ReadUserNumber(const QString& text, const NumberRange& range);
 // example of what is accepted. Empty for kEmpty and kOk.
 QString RefusalText(const UserNumber& number, const NumberRange& range, const QString& unit);
 
-// `value` with `decimals` decimals and the locale's decimal point; a value that
-// rounds to zero has no minus sign.
+// `value` with `decimals` decimals and the locale's decimal point, without
+// digit groups ("1013,25"); a value that rounds to zero has no minus sign.
 QString ShowNumber(double value, int decimals);
 
 // `value` as a person writes it: as few decimals as it needs (at most 6).
 QString ShowShortest(double value);
+int ShortestDecimals(double value);
 
 // Decimals that show an uncertainty with two significant digits (0 to 9);
 // `fallback` when it is not a positive finite number.

@@ -39,12 +39,17 @@ std::string SetDistance(CommandLine& c, const std::string& text) {
 }
 
 std::string SetTemperature(CommandLine& c, const std::string& text) {
-  return ReadNumber("--temperature", text, kMinTemperature, kMaxTemperature, &c.air.temperatureC);
+  std::string error =
+      ReadNumber("--temperature", text, kMinTemperature, kMaxTemperature, &c.air.temperatureC);
+  c.temperatureGiven = error.empty();
+  return error;
 }
 
 std::string SetHumidity(CommandLine& c, const std::string& text) {
-  return ReadNumber("--humidity", text, measure::kMinHumidityPercent, measure::kMaxHumidityPercent,
-                    &c.air.humidityPercent);
+  std::string error = ReadNumber("--humidity", text, measure::kMinHumidityPercent,
+                                 measure::kMaxHumidityPercent, &c.air.humidityPercent);
+  c.humidityGiven = error.empty();
+  return error;
 }
 
 std::string SetClicks(CommandLine& c, const std::string& text) {
@@ -92,6 +97,24 @@ OptionTable AnalyseOptions() {
       {"--humidity", {true, SetHumidity}},
       {"--json", {false, SetJson}},
   };
+}
+
+OptionTable ReportOptions() {
+  using namespace std::placeholders;
+  return {
+      {"--output", {true, std::bind(SetText, &CommandLine::pdf, "--output", _1, _2)}},
+      {"--temperature", {true, SetTemperature}},
+      {"--humidity", {true, SetHumidity}},
+  };
+}
+
+// The one FILE of a mode that takes one; the error when there is none or more.
+std::string OneFile(const std::vector<std::string>& positional, const std::string& mode,
+                    std::string& file) {
+  if (positional.empty()) return mode + " needs a FILE";
+  if (positional.size() > 1) return "unexpected argument \"" + positional[1] + "\" for " + mode;
+  file = positional[0];
+  return "";
 }
 
 // Reads the options of a mode from args[first..]; plain words go to `positional`.
@@ -153,15 +176,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   } else if (first == "analyse" || first == "analyze") {
     c.mode = Mode::Analyse;
     result.error = ReadOptions(args, 1, AnalyseOptions(), "analyse", c, positional);
-    if (result.error.empty()) {
-      if (positional.empty()) {
-        result.error = "analyse needs a FILE";
-      } else if (positional.size() > 1) {
-        result.error = "unexpected argument \"" + positional[1] + "\" for analyse";
-      } else {
-        c.file = positional[0];
-      }
-    }
+    if (result.error.empty()) result.error = OneFile(positional, "analyse", c.file);
+  } else if (first == "report") {
+    c.mode = Mode::Report;
+    result.error = ReadOptions(args, 1, ReportOptions(), "report", c, positional);
+    if (result.error.empty()) result.error = OneFile(positional, "report", c.file);
   } else {
     result.error = "unknown command or option \"" + first + "\"";
   }
@@ -183,6 +202,11 @@ std::string UsageText() {
          "  zerdak analyse FILE [--distance M] [--temperature C] [--humidity PERCENT]\n"
          "                 [--json]\n"
          "                          the same for a two-channel recording (WAV, FLAC, Ogg)\n"
+         "  zerdak report SERIES.csv [--output FILE.pdf] [--temperature C]\n"
+         "                 [--humidity PERCENT]\n"
+         "                          the lab report on a distance series saved by the\n"
+         "                          analysis window, as a PDF (FILE.pdf, else the CSV's\n"
+         "                          name with .pdf) in the windows' language\n"
          "  zerdak --list-devices   the sound devices and whether they can measure\n"
          "  zerdak --version        the version\n"
          "  zerdak --help           this text\n"

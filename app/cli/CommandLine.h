@@ -16,6 +16,7 @@ enum class Mode {
   ListDevices,  // --list-devices
   Measure,      // measure [options]
   Analyse,      // analyse FILE [options]
+  Report,       // report SERIES.csv [options]
 };
 
 struct CommandLine {
@@ -23,11 +24,14 @@ struct CommandLine {
   int clicks = 30;                 // measure: recorded buffers to judge
   std::optional<double> distance;  // m: the distance difference between the microphones
   measure::Air air;                // temperature and humidity, for the expected speed of sound
+  bool temperatureGiven = false;   // --temperature was given (not the default)
+  bool humidityGiven = false;      // --humidity was given
   bool json = false;
   std::string input;   // measure: input device, a number or a name ("" = default)
   std::string output;  // measure: output device, likewise
   std::string record;  // measure: file to keep the raw recording in ("" = none)
-  std::string file;    // analyse: the recording
+  std::string file;    // analyse: the recording; report: the series' CSV
+  std::string pdf;     // report: the PDF to write ("" = the CSV's name with .pdf)
 };
 
 struct ParseResult {

@@ -10,6 +10,7 @@
 #include "app/cli/CommandLine.h"
 #include "app/cli/MeasureCommand.h"
 #include "app/devices/DeviceListing.h"
+#include "app/startup/ReportProgram.h"
 #include "app/startup/WindowProgram.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
       return RunMeasureCommand(argc, argv, parsed.command);
     case Mode::Analyse:
       return RunAnalyseCommand(parsed.command, std::cout, std::cerr);
+    case Mode::Report:
+      return RunReportProgram(argv[0], parsed.command);
   }
   // Every mode has returned above; one added to Mode but not here is a -Wswitch
   // warning.

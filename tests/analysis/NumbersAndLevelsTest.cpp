@@ -89,6 +89,24 @@ TEST(Shown, NumbersUseTheLocalesDecimalPointAndNoMinusForZero) {
   EXPECT_EQ(ShowNumber(1.5, 2), QStringLiteral("1.50"));
 }
 
+// A number the window shows in a field is read again when the field is read.
+TEST(Shown, LargeNumbersHaveNoDigitGroupsAndReadBackAsTyped) {
+  const NumberRange any{-1e6, 1e6, 1};
+  for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+    DefaultLocale guard(locale);
+    for (double value : {1013.25, -44100.0, 999999.5}) {
+      const QString shown = ShowNumber(value, 2);
+      const UserNumber read = ReadUserNumber(shown, any);
+      EXPECT_EQ(read.status, NumberStatus::kOk) << shown.toStdString();
+      EXPECT_EQ(read.value, value) << shown.toStdString();
+    }
+  }
+  DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(ShowNumber(1013.25, 2), QStringLiteral("1013,25"));
+  EXPECT_EQ(ShowShortest(44100), QStringLiteral("44100"));
+}
+
 TEST(Shown, UncertaintiesGetTwoSignificantDigits) {
   EXPECT_EQ(DecimalsFor(0.83, 4), 2);
   EXPECT_EQ(DecimalsFor(12.0, 4), 0);

@@ -161,13 +161,16 @@ TEST_F(Series, ExportedCsvReadsBackWithPointsWhateverTheLocaleEvenWhilePaused) {
   const QStringList series = Lines(seriesPath);
   const auto& points = Analysis->Series->Points();
   ASSERT_EQ(series.size(), int(points.size()) + 1);
-  EXPECT_EQ(series[0], "distance_m,time_ms,kind,residual_ms,far_off");
+  EXPECT_EQ(series[0], "distance_m,time_ms,kind,clicks,std_error_ms,residual_ms,far_off");
   for (size_t i = 0; i < points.size(); ++i) {
     const QStringList cells = series[int(i) + 1].split(',');
-    ASSERT_EQ(cells.size(), 5);
+    ASSERT_EQ(cells.size(), 7);
     EXPECT_EQ(Number(cells[0]), points[i].distanceM);
     EXPECT_EQ(Number(cells[1]), points[i].timeMs) << "exactly as measured";
     EXPECT_EQ(cells[2], "delay");
+    EXPECT_GE(points[i].clicks, 2);
+    EXPECT_EQ(Number(cells[3]), double(points[i].clicks));
+    EXPECT_EQ(Number(cells[4]), points[i].stdErrorMs);
   }
 
   const QStringList buffer = Lines(bufferPath);

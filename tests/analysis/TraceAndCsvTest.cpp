@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stretch around a click that the zoom shows and the export writes, the CSV
-// of the series and of a buffer read back, and the amplitude axis of the zoom.
+// of a buffer read back, and the amplitude axis of the zoom.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -12,7 +12,6 @@
 #include "app/analysis/Csv.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/model/ClickTrace.h"
-#include "measure/Series.h"
 #include "platform/numbers/Numbers.h"
 #include "tests/support/GermanLocale.h"
 
@@ -131,53 +130,6 @@ double Number(const QString& text) {
   double value = NAN;
   EXPECT_TRUE(numbers::ParseNumber(text.toStdString(), &value)) << text.toStdString();
   return value;
-}
-
-TEST(SeriesCsv, HeaderWithUnitsThenEveryPointExactlyWithPointsWhateverTheLocale) {
-  ZERDAK_USE_GERMAN_LOCALE(german);
-  const std::vector<measure::SeriesPoint> points = {
-      {0.25, 0.72934, measure::PointKind::kDelay},
-      {0.5, 1.4568001, measure::PointKind::kDelay},
-      {0.75, 2.1851, measure::PointKind::kDelay},
-      {1.0, 2.9137, measure::PointKind::kDelay},
-  };
-  const measure::SeriesFit fit = measure::FitSeries(points);
-  ASSERT_TRUE(fit.valid);
-  const auto rows = Rows(SeriesCsv(points, fit));
-  ASSERT_EQ(rows.size(), points.size() + 1);
-  EXPECT_EQ(rows[0].join(','), "distance_m,time_ms,kind,residual_ms,far_off");
-  for (size_t i = 0; i < points.size(); ++i) {
-    ASSERT_EQ(rows[i + 1].size(), 5);
-    EXPECT_EQ(Number(rows[i + 1][0]), points[i].distanceM);
-    EXPECT_EQ(Number(rows[i + 1][1]), points[i].timeMs);
-    EXPECT_EQ(rows[i + 1][2], "delay");
-    EXPECT_NEAR(Number(rows[i + 1][3]), fit.residualsMs[i], 1e-6);
-    EXPECT_EQ(rows[i + 1][4], "0");
-  }
-}
-
-TEST(SeriesCsv, NamesEveryKindAndFlagsTheFarPoint) {
-  std::vector<measure::SeriesPoint> points;
-  for (double d : {0.5, 1.0, 1.5, 2.0, 2.5}) {
-    points.push_back({d, d / 343.0 * 1000 + 0.1, measure::PointKind::kLeftArrival});
-  }
-  points[2].timeMs += 0.2;  // 7 cm off
-  const measure::SeriesFit fit = measure::FitSeries(points);
-  ASSERT_EQ(fit.farPoint, 2);
-  const auto rows = Rows(SeriesCsv(points, fit));
-  EXPECT_EQ(rows[3][2], "left_arrival");
-  EXPECT_EQ(rows[3][4], "1");
-  EXPECT_EQ(rows[1][4], "0");
-  EXPECT_STREQ(KindName(measure::PointKind::kRightArrival), "right_arrival");
-}
-
-TEST(SeriesCsv, WithoutAFitOnlyThePoints) {
-  const std::vector<measure::SeriesPoint> one = {{0.5, 1.45, measure::PointKind::kDelay}};
-  const auto rows = Rows(SeriesCsv(one, measure::FitSeries(one)));
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].join(','), "distance_m,time_ms,kind");
-  EXPECT_EQ(rows[1].join(','), "0.5,1.45,delay");
-  EXPECT_EQ(Rows(SeriesCsv({}, measure::SeriesFit())).size(), 1u);
 }
 
 TEST(TraceCsv, OneRowPerFrameWithTheArrivalsInEveryRow) {

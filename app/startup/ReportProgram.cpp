@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/startup/ReportProgram.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <iostream>
+
+#include "app/cli/ReportCommand.h"
+#include "app/startup/Language.h"
+#include "app/startup/RuntimeFolder.h"
+
+int RunReportProgram(char* programName, const CommandLine& command) {
+  // Offscreen whatever the user's session offers: a report opens no window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  RuntimeFolder runtime;
+  // Qt sees none of the command's arguments, so that no file name is taken
+  // for one of its options.
+  int argc = 1;
+  char* argv[] = {programName, nullptr};
+  QGuiApplication app(argc, argv);
+  QString notice;
+  const Language language =
+      ChooseLanguage(qEnvironmentVariable("ZERDAK_LANG"), QLocale::system(), &notice);
+  if (!notice.isEmpty()) std::cerr << "zerdak: " << notice.toStdString() << "\n";
+  if (!InstallTranslation(app, language)) {
+    std::cerr << "zerdak: the English translation is missing; the report is in German.\n";
+  }
+  return RunReportCommand(command, std::cout, std::cerr);
+}
