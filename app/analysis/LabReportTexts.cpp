@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/analysis/LabReportTexts.h"
 
-#include "app/analysis/Texts.h"
 #include "app/analysis/UserNumber.h"
+#include "app/texts/Texts.h"
 
 namespace analysis {
 
