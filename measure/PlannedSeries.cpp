@@ -79,6 +79,11 @@ int PlannedSeries::PointIndex(int entry) const {
   return Has(entry) ? pointIndex_[size_t(entry)] : -1;
 }
 
+int PlannedSeries::EntryOf(int point) const {
+  const auto at = std::find(pointIndex_.begin(), pointIndex_.end(), point);
+  return point >= 0 && at != pointIndex_.end() ? int(at - pointIndex_.begin()) : -1;
+}
+
 int PlannedSeries::NextToMeasure() const {
   for (int i = 0; i < Size(); ++i) {
     if (!entries_[size_t(i)].measured) return i;

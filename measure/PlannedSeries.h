@@ -55,6 +55,8 @@ class PlannedSeries {
   // The index in Points() of entry `entry`'s point; -1 when it is not measured
   // or there is no such entry.
   int PointIndex(int entry) const;
+  // The entry of point `point` of Points(); -1 when there is no such point.
+  int EntryOf(int point) const;
   // The first entry still to be measured; -1 when every one is.
   int NextToMeasure() const;
 

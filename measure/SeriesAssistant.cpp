@@ -47,7 +47,7 @@ bool SeriesAssistant::Start(const DistancePlan& plan, const AssistantLimits& lim
   series_.Plan(plan.distances);
   watch_ = PositionWatch(limits_.watch);
   rejected_ = leftOut_ = 0;
-  paused_ = justStored_ = false;
+  justStored_ = false;
   storedDistanceM_ = NAN;
   target_ = series_.NextToMeasure();
   AwaitMove();
@@ -59,12 +59,11 @@ void SeriesAssistant::Stop() {
   series_.Plan({});
   target_ = -1;
   clicks_.Clear();
-  paused_ = justStored_ = false;
+  justStored_ = false;
 }
 
 bool SeriesAssistant::Feed(double ms) {
   if (!Active() || state_ == AssistantState::kDone) return false;
-  paused_ = false;
   switch (watch_.Feed(ms)) {
     case WatchEvent::kSteady:
       clicks_.Add(ms);
@@ -90,12 +89,10 @@ bool SeriesAssistant::Feed(double ms) {
 void SeriesAssistant::FeedRejected() {
   if (!Active()) return;
   ++rejected_;
-  paused_ = false;
 }
 
 void SeriesAssistant::RunStopped() {
   if (!Active() || state_ == AssistantState::kDone) return;
-  paused_ = true;
   watch_.Resettle();
   clicks_.Clear();
   if (state_ == AssistantState::kMeasuring) state_ = AssistantState::kSettling;
@@ -188,7 +185,6 @@ AssistantStatus SeriesAssistant::Status() const {
   if (target_ >= 0) s.targetDistanceM = series_.Entries()[size_t(target_)].distanceM;
   s.justStored = justStored_;
   s.storedDistanceM = storedDistanceM_;
-  s.paused = paused_;
   s.clicks = clicks_.Count();
   if (s.clicks >= 2) {
     const Summary summary = clicks_.Summarise();

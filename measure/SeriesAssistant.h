@@ -57,7 +57,6 @@ struct AssistantStatus {
   double targetDistanceM = NAN;
   bool justStored = false;  // a point was stored and no move seen since
   double storedDistanceM = NAN;
-  bool paused = false;  // the run stopped and no click came since
   int64_t clicks = 0;   // at the present position, towards the point
   double stdErrorMs = NAN;
   double targetStdErrorMs = 0;
@@ -120,7 +119,6 @@ class SeriesAssistant {
   bool moveSeen_ = false;  // since the target was set
   bool justStored_ = false;
   double storedDistanceM_ = NAN;
-  bool paused_ = false;
   Quantity clicks_;  // at the present position, since it settled or a point was stored
   int64_t rejected_ = 0;
   int64_t leftOut_ = 0;

@@ -202,7 +202,8 @@ void TAnalysisWindow::ReportExport(bool ok, const QString& path, const QString& 
 }
 
 void TAnalysisWindow::ExportSeriesCsv() {
-  if (Series->Points().empty()) {
+  const analysis::SeriesModel& series = model_.Series();
+  if (series.Points().empty()) {
     FileStatus->setText(tr("Die Reihe ist leer; es gibt nichts zu exportieren."));
     return;
   }
@@ -210,7 +211,7 @@ void TAnalysisWindow::ExportSeriesCsv() {
       ChooseSaveFile(tr("Reihe als CSV speichern"), QStringLiteral("reihe.csv"), tr("CSV (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool ok = WriteText(path, analysis::SeriesCsv(Series->Points(), Series->Fit()), &error);
+  const bool ok = WriteText(path, analysis::SeriesCsv(series.Points(), series.Fit()), &error);
   ReportExport(ok, path, error);
 }
 

@@ -91,7 +91,7 @@ void TAnalysisWindow::BuildControls() {
   Tabs = new QTabWidget(this);
   Tabs->setObjectName(QStringLiteral("Tabs"));
   Tabs->addTab(BuildMeasurementTab(), tr("&Messung"));
-  Series = new TSeriesPanel(this);
+  Series = new TSeriesPanel(model_.Series(), this);
   Series->setObjectName(QStringLiteral("Series"));
   Series->setAutoFillBackground(true);
   Series->SetReadingSource([this](measure::PointKind kind) { return CurrentTime(kind); });

@@ -38,7 +38,8 @@ QTableWidgetItem* Cell(const QString& text) {
 
 }  // namespace
 
-TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
+TSeriesPanel::TSeriesPanel(analysis::SeriesModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
@@ -103,7 +104,8 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   Plot->setObjectName(QStringLiteral("SeriesPlot"));
   Plot->setMinimumSize(300, 150);
   Plot->OnPaint = [this](QObject*) {
-    analysis::DrawSeries(Plot->Canvas(), Plot->width(), Plot->height(), points_, fit_);
+    analysis::DrawSeries(Plot->Canvas(), Plot->width(), Plot->height(), model_.Points(),
+                         model_.Fit());
   };
   right->addWidget(Plot, 1);
   layout->addLayout(right, 6);
@@ -113,7 +115,8 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   connect(ClearButton, &QPushButton::clicked, this, [this] { Clear(); });
   connect(Kind, &QComboBox::currentIndexChanged, this, [this] { ShowCurrent(); });
   connect(Distance, &TNumberField::Changed, this, [this] { Message->clear(); });
-  Update();
+  connect(&model_, &analysis::SeriesModel::Changed, this, [this] { ShowSeries(); });
+  ShowSeries();
 }
 
 void TSeriesPanel::SetReadingSource(std::function<analysis::PointTime(measure::PointKind)> source) {
@@ -153,77 +156,81 @@ void TSeriesPanel::AddPoint() {
     return;
   }
   Message->clear();
-  points_.push_back({*distance, time.ms, SelectedKind(), time.clicks, time.stdErrorMs});
-  Update();
+  model_.Add({*distance, time.ms, SelectedKind(), time.clicks, time.stdErrorMs});
   Table->selectRow(Table->rowCount() - 1);
 }
 
 void TSeriesPanel::RemoveSelected() {
-  const int row = Table->currentRow();
-  if (row < 0 || row >= static_cast<int>(points_.size())) {
+  if (!model_.Remove(Table->currentRow())) {
     Message->setText(tr("Bitte zuerst einen Punkt in der Tabelle wählen."));
     return;
   }
   Message->clear();
-  points_.erase(points_.begin() + row);
-  Update();
 }
 
 void TSeriesPanel::Clear() {
   Message->clear();
-  points_.clear();
-  Update();
+  model_.Clear();
 }
 
-void TSeriesPanel::Update() {
-  fit_ = measure::FitSeries(points_);
+void TSeriesPanel::ShowSeries() {
   FillTable();
   ShowFit();
-  RemoveButton->setEnabled(!points_.empty());
-  ClearButton->setEnabled(!points_.empty());
+  const bool any = model_.Entries().Size() > 0;
+  RemoveButton->setEnabled(any);
+  ClearButton->setEnabled(any);
   Plot->Repaint();
-  emit SeriesChanged();
 }
 
 void TSeriesPanel::FillTable() {
-  Table->setRowCount(static_cast<int>(points_.size()));
-  const bool residuals = fit_.valid && fit_.residualsMs.size() == points_.size();
-  for (int row = 0; row < static_cast<int>(points_.size()); ++row) {
-    const measure::SeriesPoint& p = points_[row];
-    Table->setItem(row, kDistanceColumn, Cell(ShowNumber(p.distanceM, 3)));
-    Table->setItem(row, kTimeColumn, Cell(ShowNumber(p.timeMs, kMsDecimals)));
-    Table->setItem(row, kKindColumn, Cell(analysis::AnalysisTexts::Kind(p.kind)));
-    QString residual = residuals ? ShowNumber(fit_.residualsMs[row] * 1000.0, 1) : QString();
-    if (fit_.farPoint == row) residual = tr("%1 – weit abseits").arg(residual);
-    Table->setItem(row, kResidualColumn, Cell(residual));
-    const QBrush ink = fit_.farPoint == row ? QBrush(Qt::red) : QBrush();
-    for (int c = 0; c < kColumns; ++c) Table->item(row, c)->setForeground(ink);
-  }
+  const measure::PlannedSeries& entries = model_.Entries();
+  Table->setRowCount(entries.Size());
+  for (int row = 0; row < entries.Size(); ++row) FillRow(row, entries.Entries()[size_t(row)]);
+}
+
+// A planned distance not measured yet shows no time.
+void TSeriesPanel::FillRow(int row, const measure::SeriesEntry& entry) {
+  const measure::SeriesFit& fit = model_.Fit();
+  const int point = model_.Entries().PointIndex(row);
+  const bool residual = fit.valid && point >= 0 && point < int(fit.residualsMs.size());
+  const bool far = point >= 0 && fit.farPoint == point;
+  QString off = residual ? ShowNumber(fit.residualsMs[size_t(point)] * 1000.0, 1) : QString();
+  if (far) off = tr("%1 – weit abseits").arg(off);
+  Table->setItem(row, kDistanceColumn, Cell(ShowNumber(entry.distanceM, 3)));
+  Table->setItem(
+      row, kTimeColumn,
+      Cell(entry.measured ? ShowNumber(entry.point.timeMs, kMsDecimals) : QStringLiteral("–")));
+  Table->setItem(
+      row, kKindColumn,
+      Cell(entry.measured ? analysis::AnalysisTexts::Kind(entry.point.kind) : QString()));
+  Table->setItem(row, kResidualColumn, Cell(off));
+  const QBrush ink = far ? QBrush(Qt::red) : QBrush();
+  for (int c = 0; c < kColumns; ++c) Table->item(row, c)->setForeground(ink);
 }
 
 void TSeriesPanel::ShowFit() {
-  if (!fit_.valid) {
-    FitText->setText(points_.empty() ? tr("Noch keine Punkte.")
-                                     : analysis::AnalysisTexts::Fit(fit_.status));
+  const measure::SeriesFit& fit = model_.Fit();
+  if (!fit.valid) {
+    FitText->setText(model_.Points().empty() ? tr("Noch keine Punkte.")
+                                             : analysis::AnalysisTexts::Fit(fit.status));
     return;
   }
   QString text;
-  if (fit_.uncertaintyValid) {
-    text =
-        tr("c = %1; t0 = %2; R² = %3")
-            .arg(ShowWithUncertainty(fit_.speed, fit_.speedUncertainty, QStringLiteral("m/s"), 1),
-                 ShowWithUncertainty(fit_.offsetMs, fit_.offsetUncertaintyMs, QStringLiteral("ms"),
-                                     kMsDecimals),
-                 ShowNumber(fit_.rSquared, 5));
+  if (fit.uncertaintyValid) {
+    text = tr("c = %1; t0 = %2; R² = %3")
+               .arg(ShowWithUncertainty(fit.speed, fit.speedUncertainty, QStringLiteral("m/s"), 1),
+                    ShowWithUncertainty(fit.offsetMs, fit.offsetUncertaintyMs, QStringLiteral("ms"),
+                                        kMsDecimals),
+                    ShowNumber(fit.rSquared, 5));
   } else {
     text = tr("c = %1 m/s; t0 = %2 ms (Unsicherheiten ab drei Punkten)")
-               .arg(ShowNumber(fit_.speed, 1), ShowNumber(fit_.offsetMs, kMsDecimals));
+               .arg(ShowNumber(fit.speed, 1), ShowNumber(fit.offsetMs, kMsDecimals));
   }
-  if (fit_.farPoint >= 0) {
+  if (fit.farPoint >= 0) {
     text += QLatin1Char('\n') +
             tr("Punkt %1 liegt weit abseits der Geraden; messen Sie ihn noch einmal oder "
                "entfernen Sie ihn.")
-                .arg(fit_.farPoint + 1);
+                .arg(model_.Entries().EntryOf(fit.farPoint) + 1);
   }
   FitText->setText(text);
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The distance series: the distance and the kind of the next point, the button
-// that adds the current reading, a table of the points with their residuals,
-// removing a point and clearing, the fit (c ± u(c), t0 ± u(t0), R², the point far
-// off the line) and the plot of the points with the fitted line.
+// that adds the current reading, a table of the entries with their residuals,
+// removing an entry and clearing, the fit (c ± u(c), t0 ± u(t0), R², the point
+// far off the line) and the plot of the points with the fitted line. It shows
+// the series model and redraws on its signals; the buttons act on the model.
 //
 // GUI thread.
 #pragma once
@@ -14,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/analysis/model/SeriesModel.h"
 #include "measure/Series.h"
 
 class QComboBox;
@@ -31,9 +33,9 @@ namespace analysis {
 struct PointTime {
   bool valid = false;
   double ms = 0;
-  int64_t clicks = 0;                                           // the mean's clicks
+  int64_t clicks = 0;                                            // the mean's clicks
   double stdErrorMs = std::numeric_limits<double>::quiet_NaN();  // with two clicks or more
-  QString why;                                                  // when not valid
+  QString why;                                                   // when not valid
 };
 
 }  // namespace analysis
@@ -41,7 +43,8 @@ struct PointTime {
 class TSeriesPanel : public QWidget {
   Q_OBJECT
  public:
-  explicit TSeriesPanel(QWidget* parent = nullptr);
+  // `model` outlives the panel.
+  explicit TSeriesPanel(analysis::SeriesModel& model, QWidget* parent = nullptr);
 
   TNumberField* Distance = nullptr;
   QComboBox* Kind = nullptr;  // the data of each entry is a measure::PointKind
@@ -59,8 +62,6 @@ class TSeriesPanel : public QWidget {
   // Shows what Add would take now.
   void ShowCurrent();
 
-  const std::vector<measure::SeriesPoint>& Points() const { return points_; }
-  const measure::SeriesFit& Fit() const { return fit_; }
   measure::PointKind SelectedKind() const;
 
   // The buttons' actions.
@@ -68,19 +69,17 @@ class TSeriesPanel : public QWidget {
   void RemoveSelected();
   void Clear();
 
- signals:
-  void SeriesChanged();
-
  protected:
   // The current reading is shown while the panel is; it is brought up to date here.
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Update();
+  // The model's entries or fit changed.
+  void ShowSeries();
   void FillTable();
+  void FillRow(int row, const measure::SeriesEntry& entry);
   void ShowFit();
 
+  analysis::SeriesModel& model_;
   std::function<analysis::PointTime(measure::PointKind)> source_;
-  std::vector<measure::SeriesPoint> points_;
-  measure::SeriesFit fit_;
 };

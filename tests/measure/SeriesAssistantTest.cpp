@@ -73,6 +73,9 @@ TEST(Plan, ANewPlanKeepsThePointsMeasuredAndReplacesTheDistancesNotYetMeasured) 
   EXPECT_EQ(series.PointIndex(0), 0);
   EXPECT_EQ(series.PointIndex(1), -1);
   EXPECT_EQ(series.PointIndex(9), -1);
+  EXPECT_EQ(series.EntryOf(0), 0);
+  EXPECT_EQ(series.EntryOf(1), -1);
+  EXPECT_EQ(series.EntryOf(-1), -1);
   EXPECT_FALSE(series.Repeat(1)) << "nothing to repeat";
   EXPECT_FALSE(series.Store(4, SeriesPoint())) << "no such entry";
   EXPECT_FALSE(series.Remove(-1));
@@ -381,10 +384,8 @@ TEST(Assistant, SaysWhatItDoesStepByStep) {
   EXPECT_EQ(s.targetDistanceM, 0.2);
   EXPECT_EQ(assistant.Series().Points()[0].clicks, 10);
 
-  assistant.RunStopped();
-  EXPECT_TRUE(assistant.Status().paused);
   assistant.FeedRejected();
-  EXPECT_FALSE(assistant.Status().paused);
+  EXPECT_EQ(assistant.Status().rejected, 1);
 
   assistant.Stop();
   EXPECT_FALSE(assistant.Active());
