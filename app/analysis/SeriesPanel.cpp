@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/analysis/AssistantPanel.h"
 #include "app/analysis/NumberField.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/SteadyLabel.h"
@@ -44,7 +45,31 @@ TSeriesPanel::TSeriesPanel(analysis::SeriesModel& model, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
   left->setSpacing(3);
+  left->addLayout(BuildEntry());
+  Current = new TSteadyLabel(this);
+  left->addWidget(Current);
+  left->addLayout(BuildButtons());
+  Message = new QLabel(this);
+  Message->setWordWrap(true);
+  Message->setStyleSheet(QStringLiteral("color: #b00000"));
+  left->addWidget(Message);
+  BuildTable();
+  left->addWidget(Table, 1);
+  layout->addLayout(left, 5);
+  Assistant = new TAssistantPanel(model_, this);
+  Assistant->setObjectName(QStringLiteral("Assistant"));
+  layout->addWidget(Assistant, 5);
+  layout->addLayout(BuildFit(), 5);
 
+  connect(Kind, &QComboBox::currentIndexChanged, this, [this] { ShowCurrent(); });
+  connect(Distance, &TNumberField::Changed, this, [this] { Message->clear(); });
+  connect(&model_, &analysis::SeriesModel::Changed, this, [this] { ShowSeries(); });
+  connect(&model_, &analysis::SeriesModel::AssistantChanged, this, [this] { ShowTarget(); });
+  ShowSeries();
+  ShowTarget();
+}
+
+QLayout* TSeriesPanel::BuildEntry() {
   auto* entry = new QGridLayout;
   entry->setVerticalSpacing(2);
   Distance = new TNumberField(kDistanceRange, QStringLiteral("m"), this);
@@ -64,27 +89,30 @@ TSeriesPanel::TSeriesPanel(analysis::SeriesModel& model, QWidget* parent)
   entry->addWidget(kindCaption, 1, 0);
   entry->addWidget(Kind, 1, 1, Qt::AlignLeft);
   entry->setColumnStretch(1, 1);
-  left->addLayout(entry);
+  return entry;
+}
 
-  Current = new TSteadyLabel(this);
-  left->addWidget(Current);
+QLayout* TSeriesPanel::BuildButtons() {
   auto* buttons = new QHBoxLayout;
   AddButton = new QPushButton(tr("Messwert &übernehmen"), this);
   RemoveButton = new QPushButton(tr("Punkt &entfernen"), this);
+  RepeatButton = new QPushButton(tr("Punkt &wiederholen"), this);
   ClearButton = new QPushButton(tr("Rei&he leeren"), this);
   AddButton->setObjectName(QStringLiteral("AddPoint"));
   RemoveButton->setObjectName(QStringLiteral("RemovePoint"));
+  RepeatButton->setObjectName(QStringLiteral("RepeatPoint"));
   ClearButton->setObjectName(QStringLiteral("ClearSeries"));
-  buttons->addWidget(AddButton);
-  buttons->addWidget(RemoveButton);
-  buttons->addWidget(ClearButton);
+  for (QPushButton* button : {AddButton, RemoveButton, RepeatButton, ClearButton})
+    buttons->addWidget(button);
   buttons->addStretch(1);
-  left->addLayout(buttons);
-  Message = new QLabel(this);
-  Message->setWordWrap(true);
-  Message->setStyleSheet(QStringLiteral("color: #b00000"));
-  left->addWidget(Message);
+  connect(AddButton, &QPushButton::clicked, this, [this] { AddPoint(); });
+  connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+  connect(RepeatButton, &QPushButton::clicked, this, [this] { RepeatSelected(); });
+  connect(ClearButton, &QPushButton::clicked, this, [this] { Clear(); });
+  return buttons;
+}
 
+void TSeriesPanel::BuildTable() {
   Table = new QTableWidget(0, kColumns, this);
   Table->setObjectName(QStringLiteral("SeriesTable"));
   Table->setHorizontalHeaderLabels(
@@ -93,9 +121,9 @@ TSeriesPanel::TSeriesPanel(analysis::SeriesModel& model, QWidget* parent)
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->verticalHeader()->setDefaultSectionSize(18);
   Table->horizontalHeader()->setStretchLastSection(true);
-  left->addWidget(Table, 1);
-  layout->addLayout(left, 5);
+}
 
+QLayout* TSeriesPanel::BuildFit() {
   auto* right = new QVBoxLayout;
   FitText = new QLabel(this);
   FitText->setWordWrap(true);
@@ -108,15 +136,7 @@ TSeriesPanel::TSeriesPanel(analysis::SeriesModel& model, QWidget* parent)
                          model_.Fit());
   };
   right->addWidget(Plot, 1);
-  layout->addLayout(right, 6);
-
-  connect(AddButton, &QPushButton::clicked, this, [this] { AddPoint(); });
-  connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-  connect(ClearButton, &QPushButton::clicked, this, [this] { Clear(); });
-  connect(Kind, &QComboBox::currentIndexChanged, this, [this] { ShowCurrent(); });
-  connect(Distance, &TNumberField::Changed, this, [this] { Message->clear(); });
-  connect(&model_, &analysis::SeriesModel::Changed, this, [this] { ShowSeries(); });
-  ShowSeries();
+  return right;
 }
 
 void TSeriesPanel::SetReadingSource(std::function<analysis::PointTime(measure::PointKind)> source) {
@@ -168,6 +188,14 @@ void TSeriesPanel::RemoveSelected() {
   Message->clear();
 }
 
+void TSeriesPanel::RepeatSelected() {
+  if (!model_.Repeat(Table->currentRow())) {
+    Message->setText(tr("Bitte zuerst einen gemessenen Punkt in der Tabelle wählen."));
+    return;
+  }
+  Message->clear();
+}
+
 void TSeriesPanel::Clear() {
   Message->clear();
   model_.Clear();
@@ -182,13 +210,25 @@ void TSeriesPanel::ShowSeries() {
   Plot->Repaint();
 }
 
+void TSeriesPanel::ShowTarget() {
+  RepeatButton->setEnabled(model_.Assisting());
+  if (model_.Status().target != shownTarget_) FillTable();
+}
+
 void TSeriesPanel::FillTable() {
   const measure::PlannedSeries& entries = model_.Entries();
+  shownTarget_ = model_.Status().target;
   Table->setRowCount(entries.Size());
   for (int row = 0; row < entries.Size(); ++row) FillRow(row, entries.Entries()[size_t(row)]);
 }
 
-// A planned distance not measured yet shows no time.
+// A planned distance not measured yet shows no time, and whether the assistant
+// measures it now.
+QString TSeriesPanel::TimeText(int row, const measure::SeriesEntry& entry) const {
+  if (entry.measured) return ShowNumber(entry.point.timeMs, kMsDecimals);
+  return row == shownTarget_ ? tr("wird gemessen") : QStringLiteral("–");
+}
+
 void TSeriesPanel::FillRow(int row, const measure::SeriesEntry& entry) {
   const measure::SeriesFit& fit = model_.Fit();
   const int point = model_.Entries().PointIndex(row);
@@ -197,9 +237,7 @@ void TSeriesPanel::FillRow(int row, const measure::SeriesEntry& entry) {
   QString off = residual ? ShowNumber(fit.residualsMs[size_t(point)] * 1000.0, 1) : QString();
   if (far) off = tr("%1 – weit abseits").arg(off);
   Table->setItem(row, kDistanceColumn, Cell(ShowNumber(entry.distanceM, 3)));
-  Table->setItem(
-      row, kTimeColumn,
-      Cell(entry.measured ? ShowNumber(entry.point.timeMs, kMsDecimals) : QStringLiteral("–")));
+  Table->setItem(row, kTimeColumn, Cell(TimeText(row, entry)));
   Table->setItem(
       row, kKindColumn,
       Cell(entry.measured ? analysis::AnalysisTexts::Kind(entry.point.kind) : QString()));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The distance series: the distance and the kind of the next point, the button
 // that adds the current reading, a table of the entries with their residuals,
-// removing an entry and clearing, the fit (c ± u(c), t0 ± u(t0), R², the point
+// removing an entry, measuring it again and clearing, the series assistant
+// (AssistantPanel.h), the fit (c ± u(c), t0 ± u(t0), R², the point
 // far off the line) and the plot of the points with the fitted line. It shows
 // the series model and redraws on its signals; the buttons act on the model.
 //
@@ -25,6 +26,7 @@ class QTableWidget;
 class TNumberField;
 class TPaintBox;
 class TSteadyLabel;
+class TAssistantPanel;
 
 namespace analysis {
 
@@ -50,10 +52,12 @@ class TSeriesPanel : public QWidget {
   QComboBox* Kind = nullptr;  // the data of each entry is a measure::PointKind
   QPushButton* AddButton = nullptr;
   QPushButton* RemoveButton = nullptr;
+  QPushButton* RepeatButton = nullptr;  // while the assistant runs
   QPushButton* ClearButton = nullptr;
   QLabel* Message = nullptr;        // why the last Add added nothing
   TSteadyLabel* Current = nullptr;  // the reading that Add would take
   QTableWidget* Table = nullptr;
+  TAssistantPanel* Assistant = nullptr;
   QLabel* FitText = nullptr;
   TPaintBox* Plot = nullptr;
 
@@ -67,6 +71,7 @@ class TSeriesPanel : public QWidget {
   // The buttons' actions.
   void AddPoint();
   void RemoveSelected();
+  void RepeatSelected();
   void Clear();
 
  protected:
@@ -74,12 +79,20 @@ class TSeriesPanel : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QLayout* BuildEntry();
+  QLayout* BuildButtons();
+  void BuildTable();
+  QLayout* BuildFit();
   // The model's entries or fit changed.
   void ShowSeries();
+  // The assistant started, stopped or moved on to another entry.
+  void ShowTarget();
   void FillTable();
   void FillRow(int row, const measure::SeriesEntry& entry);
+  QString TimeText(int row, const measure::SeriesEntry& entry) const;
   void ShowFit();
 
   analysis::SeriesModel& model_;
+  int shownTarget_ = -1;  // the entry the table marks as being measured
   std::function<analysis::PointTime(measure::PointKind)> source_;
 };
