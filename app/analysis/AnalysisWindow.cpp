@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/Version.h"
+#include "app/analysis/AssistantPanel.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
@@ -321,6 +322,7 @@ void TAnalysisWindow::RefreshNow() {
   Meters->Show(levels.Channel(0), levels.Channel(1));
   ShowRecordingStatus();
   if (Series->isVisible()) Series->ShowCurrent();
+  Series->Assistant->Refresh();
   ShowProjectorReading();
 }
 

@@ -54,7 +54,7 @@ TAssistantPanel::TAssistantPanel(analysis::SeriesModel& model, QWidget* parent)
   layout->addLayout(BuildPlanRows());
   layout->addLayout(BuildButtons());
   layout->addWidget(BuildSays(), 1);
-  connect(&model_, &analysis::SeriesModel::AssistantChanged, this, [this] { ShowAssistant(); });
+  connect(&model_, &analysis::SeriesModel::AssistantChanged, this, [this] { stale_ = true; });
   ShowAssistant();
 }
 
@@ -166,15 +166,22 @@ void TAssistantPanel::StartSeries() {
   const auto setup = static_cast<measure::InputSetup>(Setup->currentData().toInt());
   SayWhy(QString());
   model_.StartAssistant(*plan, setup, *limits);
+  ShowAssistant();
+}
+
+void TAssistantPanel::Refresh() {
+  if (stale_) ShowAssistant();
 }
 
 void TAssistantPanel::StoreNow() {
   SayWhy(AssistantTexts::StoreRefusal(model_.StoreNow()));
+  ShowAssistant();
 }
 
 void TAssistantPanel::StopSeries() {
   SayWhy(QString());
   model_.StopAssistant();
+  ShowAssistant();
 }
 
 std::optional<measure::DistancePlan> TAssistantPanel::ReadPlan() {
@@ -219,6 +226,7 @@ std::optional<measure::AssistantLimits> TAssistantPanel::ReadLimits() {
 }
 
 void TAssistantPanel::ShowAssistant() {
+  stale_ = false;
   const measure::AssistantStatus status = model_.Status();
   const bool on = model_.Assisting();
   const bool checking = on && !model_.Check().Complete();

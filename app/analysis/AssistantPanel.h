@@ -4,7 +4,8 @@
 // microphones, B: a microphone and the loudspeaker's signal as reference), when
 // a point is measured enough, the buttons that start the series, store a point
 // now and stop; and above all what the assistant says: the input check, then
-// in large type what to do now. It shows the series model and acts on it.
+// in large type what to do now. It shows the series model and acts on it; what
+// the assistant says with every click shows with the window's refresh.
 //
 // GUI thread.
 #pragma once
@@ -42,6 +43,11 @@ class TAssistantPanel : public QWidget {
   QLabel* Hint = nullptr;         // how to go on where the assistant cannot see it
   QLabel* Message = nullptr;      // why the last button did nothing
 
+  // Shows what the assistant says now if it said anything new since it was
+  // last shown: the window calls it with its refresh, at most every 200 ms,
+  // not with every click.
+  void Refresh();
+
   // The buttons' actions.
   void StartSeries();
   void StoreNow();
@@ -59,4 +65,5 @@ class TAssistantPanel : public QWidget {
   void ShowAssistant();
 
   analysis::SeriesModel& model_;
+  bool stale_ = true;  // the model said something new since it was shown
 };

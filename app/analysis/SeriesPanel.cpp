@@ -186,6 +186,7 @@ void TSeriesPanel::RemoveSelected() {
     return;
   }
   Message->clear();
+  Assistant->Refresh();
 }
 
 void TSeriesPanel::RepeatSelected() {
@@ -194,11 +195,13 @@ void TSeriesPanel::RepeatSelected() {
     return;
   }
   Message->clear();
+  Assistant->Refresh();
 }
 
 void TSeriesPanel::Clear() {
   Message->clear();
   model_.Clear();
+  Assistant->Refresh();
 }
 
 void TSeriesPanel::ShowSeries() {

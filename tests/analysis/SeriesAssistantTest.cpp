@@ -143,6 +143,7 @@ TEST_P(SixDistances, EachPointByItselfAndTheSpeedOfSoundWithinAThousandth) {
   EXPECT_TRUE(sawMeasuring);
   EXPECT_EQ(State(), AssistantState::kDone);
   EXPECT_EQ(Says(), QStringLiteral("Reihe fertig: alle Abstände sind gemessen."));
+  SavePicture(*Analysis, ("analysis-assistant-" + std::string(c.name) + "-done.png").c_str());
 
   const std::vector<measure::SeriesPoint>& points = Shown().Points();
   for (size_t i = 0; i < points.size(); ++i) {
