@@ -290,8 +290,8 @@
         <translation>“Repeat point” measures a chosen point again.</translation>
     </message>
     <message>
-        <source>Eingang wird geprüft … (%1 von %2 Klicks)</source>
-        <translation>Checking the input … (%1 of %2 clicks)</translation>
+        <source>%1 von %2 Klicks geprüft.</source>
+        <translation>%1 of %2 clicks checked.</translation>
     </message>
     <message>
         <source>B: Mikrofon und Referenz</source>

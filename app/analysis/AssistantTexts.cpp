@@ -131,7 +131,7 @@ QString AssistantTexts::Hint(const measure::AssistantStatus& s, bool running, bo
 
 QStringList AssistantTexts::Check(const measure::InputCheck& check) {
   if (!check.Complete()) {
-    return {tr("Eingang wird geprüft … (%1 von %2 Klicks)").arg(check.Seen()).arg(check.Needed())};
+    return {tr("%1 von %2 Klicks geprüft.").arg(check.Seen()).arg(check.Needed())};
   }
   QStringList sentences;
   for (InputFinding finding : check.Findings()) sentences << Finding(finding);

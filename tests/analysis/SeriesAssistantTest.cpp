@@ -107,7 +107,7 @@ TEST_P(SixDistances, EachPointByItselfAndTheSpeedOfSoundWithinAThousandth) {
   ASSERT_TRUE(Shown().Assisting()) << panel->Message->text().toStdString();
   ASSERT_EQ(Shown().Entries().Size(), 6);
   EXPECT_EQ(Says(), QStringLiteral("Der Eingang wird geprüft …"));
-  EXPECT_TRUE(panel->Check->text().startsWith(QStringLiteral("Eingang wird geprüft")));
+  EXPECT_EQ(panel->Check->text(), QStringLiteral("0 von 8 Klicks geprüft."));
 
   ASSERT_TRUE(RecordUntil([&] { return Shown().Check().Complete(); }, 10));
   EXPECT_TRUE(panel->Check->text().contains(QString::fromUtf8(c.checkSaid)))
