@@ -577,6 +577,129 @@
     </message>
 </context>
 <context>
+    <name>AssistantTexts</name>
+    <message>
+        <source>Messe: %1 Klicks (Ziel %2 µs)</source>
+        <translation>Measuring: %1 clicks (target %2 µs)</translation>
+    </message>
+    <message>
+        <source>Messe: %1 Klicks, Standardfehler %2 µs (Ziel %3 µs)</source>
+        <translation>Measuring: %1 clicks, standard error %2 µs (target %3 µs)</translation>
+    </message>
+    <message>
+        <source>Eingang in Ordnung: kein Kanal stumm oder übersteuert, keine Pegelregelung.</source>
+        <translation>Input fine: no channel silent or clipped, no automatic gain control.</translation>
+    </message>
+    <message>
+        <source>Referenz links erkannt (kommt zuerst, ruhig, ohne Echo); gemessen wird L→R.</source>
+        <translation>Reference found on the left (comes first, steady, without echo); measuring L→R.</translation>
+    </message>
+    <message>
+        <source>Referenz rechts erkannt (kommt zuerst, ruhig, ohne Echo); gemessen wird R→L.</source>
+        <translation>Reference found on the right (comes first, steady, without echo); measuring R→L.</translation>
+    </message>
+    <message>
+        <source>Kein Referenzkanal erkannt: keiner kommt stets zuerst, ruhig und ohne Echo. Legen Sie das Signal des Lautsprechers auf einen Eingang; bis dahin gilt die Laufzeit L→R.</source>
+        <translation>No reference channel found: neither always comes first, steady and without echo. Connect the loudspeaker's signal to one input; until then the L→R delay is measured.</translation>
+    </message>
+    <message>
+        <source>Abstände eingeben und „Reihe starten“ drücken.</source>
+        <translation>Enter the distances and press “Start series”.</translation>
+    </message>
+    <message>
+        <source>Reihe fertig: alle Abstände sind gemessen.</source>
+        <translation>Series complete: every distance is measured.</translation>
+    </message>
+    <message>
+        <source>Die Messung läuft nicht: drücken Sie im Messfenster auf Start.</source>
+        <translation>The measurement is not running: press Start in the measurement window.</translation>
+    </message>
+    <message>
+        <source>Der Eingang wird geprüft …</source>
+        <translation>Checking the input …</translation>
+    </message>
+    <message>
+        <source>Punkt gespeichert. Nächster Abstand: %1.</source>
+        <translation>Point stored. Next distance: %1.</translation>
+    </message>
+    <message>
+        <source>Stellen Sie das Mikrofon auf %1.</source>
+        <translation>Set the microphone to %1.</translation>
+    </message>
+    <message>
+        <source>Mikrofon wird bewegt …</source>
+        <translation>Microphone being moved …</translation>
+    </message>
+    <message>
+        <source>Warte auf ruhige Messwerte bei %1 …</source>
+        <translation>Waiting for steady readings at %1 …</translation>
+    </message>
+    <message>
+        <source>Steht das Mikrofon schon dort, drücken Sie „Punkt jetzt speichern“.</source>
+        <translation>If the microphone is already there, press “Store point now”.</translation>
+    </message>
+    <message>
+        <source>Die Klicks beim Bewegen werden ausgelassen; gemessen wird, sobald die Werte ruhig sind.</source>
+        <translation>The clicks while it moves are left out; measuring starts once the readings are steady.</translation>
+    </message>
+    <message>
+        <source>Höchstens %1 Klicks; ausgelassen bisher: %2, verworfen: %3.</source>
+        <translation>At most %1 clicks; left out so far: %2, rejected: %3.</translation>
+    </message>
+    <message>
+        <source>„Punkt wiederholen“ misst einen gewählten Punkt noch einmal.</source>
+        <translation>“Repeat point” measures a chosen point again.</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Klicks geprüft.</source>
+        <translation>%1 of %2 clicks checked.</translation>
+    </message>
+    <message>
+        <source>B: Mikrofon und Referenz</source>
+        <translation>B: microphone and reference</translation>
+    </message>
+    <message>
+        <source>A: zwei Mikrofone</source>
+        <translation>A: two microphones</translation>
+    </message>
+    <message>
+        <source>Der Assistent läuft nicht; starten Sie zuerst eine Reihe.</source>
+        <translation>The assistant is not running; start a series first.</translation>
+    </message>
+    <message>
+        <source>Alle Abstände sind gemessen.</source>
+        <translation>Every distance is measured.</translation>
+    </message>
+    <message>
+        <source>Die Messwerte sind noch nicht ruhig; warten Sie einen Moment.</source>
+        <translation>The readings are not steady yet; wait a moment.</translation>
+    </message>
+    <message>
+        <source>Noch zu wenige Klicks an dieser Stelle; warten Sie einen Moment.</source>
+        <translation>Too few clicks at this place yet; wait a moment.</translation>
+    </message>
+    <message>
+        <source>Ein Abstand liegt nicht zwischen -100 und 100 m.</source>
+        <translation>A distance is not between -100 and 100 m.</translation>
+    </message>
+    <message>
+        <source>Der Schritt muss größer als 0 sein.</source>
+        <translation>The step must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>Das sind mehr als %1 Abstände; wählen Sie einen größeren Schritt.</source>
+        <translation>That is more than %1 distances; choose a larger step.</translation>
+    </message>
+    <message>
+        <source>„%1“ in der Liste: %2</source>
+        <translation>“%1” in the list: %2</translation>
+    </message>
+    <message>
+        <source>Bitte „von“, „bis“ und „Schritt“ ausfüllen oder die Abstände als Liste eingeben.</source>
+        <translation>Please fill in “from”, “to” and “step”, or enter the distances as a list.</translation>
+    </message>
+</context>
+<context>
     <name>TAnalysisWindow</name>
     <message>
         <source>&amp;Messung</source>
@@ -805,6 +928,57 @@
     <message>
         <source>Anleitung (F1)</source>
         <translation>Guide (F1)</translation>
+    </message>
+</context>
+<context>
+    <name>TAssistantPanel</name>
+    <message>
+        <source>bis</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Schritt</source>
+        <translation>step</translation>
+    </message>
+    <message>
+        <source>Reihe von</source>
+        <translation>Series from</translation>
+    </message>
+    <message>
+        <source>z. B. 0,1; 0,25; 0,4</source>
+        <translation>e.g. 0.1; 0.25; 0.4</translation>
+    </message>
+    <message>
+        <source>oder L&amp;iste</source>
+        <translation>or l&amp;ist</translation>
+    </message>
+    <message>
+        <source>Ziel</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>max.</source>
+        <translation>max.</translation>
+    </message>
+    <message>
+        <source>Aufbau</source>
+        <translation>Set-up</translation>
+    </message>
+    <message>
+        <source>Reihe starte&amp;n</source>
+        <translation>S&amp;tart series</translation>
+    </message>
+    <message>
+        <source>Punkt &amp;jetzt speichern</source>
+        <translation>Store point no&amp;w</translation>
+    </message>
+    <message>
+        <source>Assistent been&amp;den</source>
+        <translation>&amp;Quit assistant</translation>
+    </message>
+    <message>
+        <source>Bitte das Ziel für den Standardfehler eingeben.</source>
+        <translation>Please enter the target for the standard error.</translation>
     </message>
 </context>
 <context>
@@ -1136,6 +1310,18 @@
     <message>
         <source>Punkt %1 liegt weit abseits der Geraden; messen Sie ihn noch einmal oder entfernen Sie ihn.</source>
         <translation>Point %1 lies far off the line; measure it again or remove it.</translation>
+    </message>
+    <message>
+        <source>Punkt &amp;wiederholen</source>
+        <translation>Repeat poi&amp;nt</translation>
+    </message>
+    <message>
+        <source>Bitte zuerst einen gemessenen Punkt in der Tabelle wählen.</source>
+        <translation>Please choose a measured point in the table first.</translation>
+    </message>
+    <message>
+        <source>wird gemessen</source>
+        <translation>being measured</translation>
     </message>
 </context>
 </TS>

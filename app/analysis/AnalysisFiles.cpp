@@ -203,7 +203,8 @@ void TAnalysisWindow::ReportExport(bool ok, const QString& path, const QString& 
 }
 
 void TAnalysisWindow::ExportSeriesCsv() {
-  if (Series->Points().empty()) {
+  const analysis::SeriesModel& series = model_.Series();
+  if (series.Points().empty()) {
     FileStatus->setText(tr("Die Reihe ist leer; es gibt nichts zu exportieren."));
     return;
   }
@@ -211,7 +212,7 @@ void TAnalysisWindow::ExportSeriesCsv() {
       ChooseSaveFile(tr("Reihe als CSV speichern"), QStringLiteral("reihe.csv"), tr("CSV (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool ok = WriteText(path, report::SeriesCsv(Series->Points(), Series->Fit()), &error);
+  const bool ok = WriteText(path, report::SeriesCsv(series.Points(), series.Fit()), &error);
   ReportExport(ok, path, error);
 }
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/analysis/AssistantPanel.h"
 #include "app/analysis/FileChoice.h"
 #include "app/analysis/LevelMeters.h"
 #include "app/analysis/Plots.h"
@@ -90,7 +91,7 @@ void TAnalysisWindow::BuildControls() {
   Tabs = new QTabWidget(this);
   Tabs->setObjectName(QStringLiteral("Tabs"));
   Tabs->addTab(BuildMeasurementTab(), tr("&Messung"));
-  Series = new TSeriesPanel(this);
+  Series = new TSeriesPanel(model_.Series(), this);
   Series->setObjectName(QStringLiteral("Series"));
   Series->setAutoFillBackground(true);
   Series->SetReadingSource([this](measure::PointKind kind) { return CurrentTime(kind); });
@@ -314,6 +315,7 @@ void TAnalysisWindow::RefreshNow() {
   Meters->Show(levels.Channel(0), levels.Channel(1));
   ShowRecordingStatus();
   if (Series->isVisible()) Series->ShowCurrent();
+  Series->Assistant->Refresh();
   ShowProjectorReading();
 }
 

@@ -14,6 +14,7 @@ TNumberField::TNumberField(const analysis::NumberRange& range, const QString& un
   Edit->setFixedWidth(64);
   Unit = new QLabel(unit, this);
   Unit->setMinimumWidth(18);
+  Unit->setVisible(!unit.isEmpty());
   Message = new QLabel(this);
   Message->setWordWrap(true);
   Message->setStyleSheet(QStringLiteral("color: #b00000"));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/analysis/AssistantPanel.h"
 #include "app/analysis/NumberField.h"
 #include "app/analysis/Plots.h"
 #include "app/analysis/SteadyLabel.h"
@@ -38,12 +39,37 @@ QTableWidgetItem* Cell(const QString& text) {
 
 }  // namespace
 
-TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
+TSeriesPanel::TSeriesPanel(analysis::SeriesModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* left = new QVBoxLayout;
   left->setSpacing(3);
+  left->addLayout(BuildEntry());
+  Current = new TSteadyLabel(this);
+  left->addWidget(Current);
+  left->addLayout(BuildButtons());
+  Message = new QLabel(this);
+  Message->setWordWrap(true);
+  Message->setStyleSheet(QStringLiteral("color: #b00000"));
+  left->addWidget(Message);
+  BuildTable();
+  left->addWidget(Table, 1);
+  layout->addLayout(left, 5);
+  Assistant = new TAssistantPanel(model_, this);
+  Assistant->setObjectName(QStringLiteral("Assistant"));
+  layout->addWidget(Assistant, 5);
+  layout->addLayout(BuildFit(), 5);
 
+  connect(Kind, &QComboBox::currentIndexChanged, this, [this] { ShowCurrent(); });
+  connect(Distance, &TNumberField::Changed, this, [this] { Message->clear(); });
+  connect(&model_, &analysis::SeriesModel::Changed, this, [this] { ShowSeries(); });
+  connect(&model_, &analysis::SeriesModel::AssistantChanged, this, [this] { ShowTarget(); });
+  ShowSeries();
+  ShowTarget();
+}
+
+QLayout* TSeriesPanel::BuildEntry() {
   auto* entry = new QGridLayout;
   entry->setVerticalSpacing(2);
   Distance = new TNumberField(kDistanceRange, QStringLiteral("m"), this);
@@ -63,27 +89,30 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   entry->addWidget(kindCaption, 1, 0);
   entry->addWidget(Kind, 1, 1, Qt::AlignLeft);
   entry->setColumnStretch(1, 1);
-  left->addLayout(entry);
+  return entry;
+}
 
-  Current = new TSteadyLabel(this);
-  left->addWidget(Current);
+QLayout* TSeriesPanel::BuildButtons() {
   auto* buttons = new QHBoxLayout;
   AddButton = new QPushButton(tr("Messwert &übernehmen"), this);
   RemoveButton = new QPushButton(tr("Punkt &entfernen"), this);
+  RepeatButton = new QPushButton(tr("Punkt &wiederholen"), this);
   ClearButton = new QPushButton(tr("Rei&he leeren"), this);
   AddButton->setObjectName(QStringLiteral("AddPoint"));
   RemoveButton->setObjectName(QStringLiteral("RemovePoint"));
+  RepeatButton->setObjectName(QStringLiteral("RepeatPoint"));
   ClearButton->setObjectName(QStringLiteral("ClearSeries"));
-  buttons->addWidget(AddButton);
-  buttons->addWidget(RemoveButton);
-  buttons->addWidget(ClearButton);
+  for (QPushButton* button : {AddButton, RemoveButton, RepeatButton, ClearButton})
+    buttons->addWidget(button);
   buttons->addStretch(1);
-  left->addLayout(buttons);
-  Message = new QLabel(this);
-  Message->setWordWrap(true);
-  Message->setStyleSheet(QStringLiteral("color: #b00000"));
-  left->addWidget(Message);
+  connect(AddButton, &QPushButton::clicked, this, [this] { AddPoint(); });
+  connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+  connect(RepeatButton, &QPushButton::clicked, this, [this] { RepeatSelected(); });
+  connect(ClearButton, &QPushButton::clicked, this, [this] { Clear(); });
+  return buttons;
+}
 
+void TSeriesPanel::BuildTable() {
   Table = new QTableWidget(0, kColumns, this);
   Table->setObjectName(QStringLiteral("SeriesTable"));
   Table->setHorizontalHeaderLabels(
@@ -92,9 +121,9 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->verticalHeader()->setDefaultSectionSize(18);
   Table->horizontalHeader()->setStretchLastSection(true);
-  left->addWidget(Table, 1);
-  layout->addLayout(left, 5);
+}
 
+QLayout* TSeriesPanel::BuildFit() {
   auto* right = new QVBoxLayout;
   FitText = new QLabel(this);
   FitText->setWordWrap(true);
@@ -103,17 +132,11 @@ TSeriesPanel::TSeriesPanel(QWidget* parent) : QWidget(parent) {
   Plot->setObjectName(QStringLiteral("SeriesPlot"));
   Plot->setMinimumSize(300, 150);
   Plot->OnPaint = [this](QObject*) {
-    analysis::DrawSeries(Plot->Canvas(), Plot->width(), Plot->height(), points_, fit_);
+    analysis::DrawSeries(Plot->Canvas(), Plot->width(), Plot->height(), model_.Points(),
+                         model_.Fit());
   };
   right->addWidget(Plot, 1);
-  layout->addLayout(right, 6);
-
-  connect(AddButton, &QPushButton::clicked, this, [this] { AddPoint(); });
-  connect(RemoveButton, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-  connect(ClearButton, &QPushButton::clicked, this, [this] { Clear(); });
-  connect(Kind, &QComboBox::currentIndexChanged, this, [this] { ShowCurrent(); });
-  connect(Distance, &TNumberField::Changed, this, [this] { Message->clear(); });
-  Update();
+  return right;
 }
 
 void TSeriesPanel::SetReadingSource(std::function<analysis::PointTime(measure::PointKind)> source) {
@@ -153,77 +176,102 @@ void TSeriesPanel::AddPoint() {
     return;
   }
   Message->clear();
-  points_.push_back({*distance, time.ms, SelectedKind(), time.clicks, time.stdErrorMs});
-  Update();
+  model_.Add({*distance, time.ms, SelectedKind(), time.clicks, time.stdErrorMs});
   Table->selectRow(Table->rowCount() - 1);
 }
 
 void TSeriesPanel::RemoveSelected() {
-  const int row = Table->currentRow();
-  if (row < 0 || row >= static_cast<int>(points_.size())) {
+  if (!model_.Remove(Table->currentRow())) {
     Message->setText(tr("Bitte zuerst einen Punkt in der Tabelle wählen."));
     return;
   }
   Message->clear();
-  points_.erase(points_.begin() + row);
-  Update();
+  Assistant->Refresh();
+}
+
+void TSeriesPanel::RepeatSelected() {
+  if (!model_.Repeat(Table->currentRow())) {
+    Message->setText(tr("Bitte zuerst einen gemessenen Punkt in der Tabelle wählen."));
+    return;
+  }
+  Message->clear();
+  Assistant->Refresh();
 }
 
 void TSeriesPanel::Clear() {
   Message->clear();
-  points_.clear();
-  Update();
+  model_.Clear();
+  Assistant->Refresh();
 }
 
-void TSeriesPanel::Update() {
-  fit_ = measure::FitSeries(points_);
+void TSeriesPanel::ShowSeries() {
   FillTable();
   ShowFit();
-  RemoveButton->setEnabled(!points_.empty());
-  ClearButton->setEnabled(!points_.empty());
+  const bool any = model_.Entries().Size() > 0;
+  RemoveButton->setEnabled(any);
+  ClearButton->setEnabled(any);
   Plot->Repaint();
-  emit SeriesChanged();
+}
+
+void TSeriesPanel::ShowTarget() {
+  RepeatButton->setEnabled(model_.Assisting());
+  if (model_.Status().target != shownTarget_) FillTable();
 }
 
 void TSeriesPanel::FillTable() {
-  Table->setRowCount(static_cast<int>(points_.size()));
-  const bool residuals = fit_.valid && fit_.residualsMs.size() == points_.size();
-  for (int row = 0; row < static_cast<int>(points_.size()); ++row) {
-    const measure::SeriesPoint& p = points_[row];
-    Table->setItem(row, kDistanceColumn, Cell(ShowNumber(p.distanceM, 3)));
-    Table->setItem(row, kTimeColumn, Cell(ShowNumber(p.timeMs, kMsDecimals)));
-    Table->setItem(row, kKindColumn, Cell(analysis::AnalysisTexts::Kind(p.kind)));
-    QString residual = residuals ? ShowNumber(fit_.residualsMs[row] * 1000.0, 1) : QString();
-    if (fit_.farPoint == row) residual = tr("%1 – weit abseits").arg(residual);
-    Table->setItem(row, kResidualColumn, Cell(residual));
-    const QBrush ink = fit_.farPoint == row ? QBrush(Qt::red) : QBrush();
-    for (int c = 0; c < kColumns; ++c) Table->item(row, c)->setForeground(ink);
-  }
+  const measure::PlannedSeries& entries = model_.Entries();
+  shownTarget_ = model_.Status().target;
+  Table->setRowCount(entries.Size());
+  for (int row = 0; row < entries.Size(); ++row) FillRow(row, entries.Entries()[size_t(row)]);
+}
+
+// A planned distance not measured yet shows no time, and whether the assistant
+// measures it now.
+QString TSeriesPanel::TimeText(int row, const measure::SeriesEntry& entry) const {
+  if (entry.measured) return ShowNumber(entry.point.timeMs, kMsDecimals);
+  return row == shownTarget_ ? tr("wird gemessen") : QStringLiteral("–");
+}
+
+void TSeriesPanel::FillRow(int row, const measure::SeriesEntry& entry) {
+  const measure::SeriesFit& fit = model_.Fit();
+  const int point = model_.Entries().PointIndex(row);
+  const bool residual = fit.valid && point >= 0 && point < int(fit.residualsMs.size());
+  const bool far = point >= 0 && fit.farPoint == point;
+  QString off = residual ? ShowNumber(fit.residualsMs[size_t(point)] * 1000.0, 1) : QString();
+  if (far) off = tr("%1 – weit abseits").arg(off);
+  Table->setItem(row, kDistanceColumn, Cell(ShowNumber(entry.distanceM, 3)));
+  Table->setItem(row, kTimeColumn, Cell(TimeText(row, entry)));
+  Table->setItem(
+      row, kKindColumn,
+      Cell(entry.measured ? analysis::AnalysisTexts::Kind(entry.point.kind) : QString()));
+  Table->setItem(row, kResidualColumn, Cell(off));
+  const QBrush ink = far ? QBrush(Qt::red) : QBrush();
+  for (int c = 0; c < kColumns; ++c) Table->item(row, c)->setForeground(ink);
 }
 
 void TSeriesPanel::ShowFit() {
-  if (!fit_.valid) {
-    FitText->setText(points_.empty() ? tr("Noch keine Punkte.")
-                                     : analysis::AnalysisTexts::Fit(fit_.status));
+  const measure::SeriesFit& fit = model_.Fit();
+  if (!fit.valid) {
+    FitText->setText(model_.Points().empty() ? tr("Noch keine Punkte.")
+                                             : analysis::AnalysisTexts::Fit(fit.status));
     return;
   }
   QString text;
-  if (fit_.uncertaintyValid) {
-    text =
-        tr("c = %1; t0 = %2; R² = %3")
-            .arg(ShowWithUncertainty(fit_.speed, fit_.speedUncertainty, QStringLiteral("m/s"), 1),
-                 ShowWithUncertainty(fit_.offsetMs, fit_.offsetUncertaintyMs, QStringLiteral("ms"),
-                                     kMsDecimals),
-                 ShowNumber(fit_.rSquared, 5));
+  if (fit.uncertaintyValid) {
+    text = tr("c = %1; t0 = %2; R² = %3")
+               .arg(ShowWithUncertainty(fit.speed, fit.speedUncertainty, QStringLiteral("m/s"), 1),
+                    ShowWithUncertainty(fit.offsetMs, fit.offsetUncertaintyMs, QStringLiteral("ms"),
+                                        kMsDecimals),
+                    ShowNumber(fit.rSquared, 5));
   } else {
     text = tr("c = %1 m/s; t0 = %2 ms (Unsicherheiten ab drei Punkten)")
-               .arg(ShowNumber(fit_.speed, 1), ShowNumber(fit_.offsetMs, kMsDecimals));
+               .arg(ShowNumber(fit.speed, 1), ShowNumber(fit.offsetMs, kMsDecimals));
   }
-  if (fit_.farPoint >= 0) {
+  if (fit.farPoint >= 0) {
     text += QLatin1Char('\n') +
             tr("Punkt %1 liegt weit abseits der Geraden; messen Sie ihn noch einmal oder "
                "entfernen Sie ihn.")
-                .arg(fit_.farPoint + 1);
+                .arg(model_.Entries().EntryOf(fit.farPoint) + 1);
   }
   FitText->setText(text);
 }

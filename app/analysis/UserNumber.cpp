@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +50,23 @@ UserNumber ReadUserNumber(const QString& text, const NumberRange& range) {
   result.value = value;
   result.status =
       value >= range.min && value <= range.max ? NumberStatus::kOk : NumberStatus::kOutOfRange;
+  return result;
+}
+
+UserNumbers ReadUserNumbers(const QString& text, const NumberRange& range) {
+  UserNumbers result;
+  static const QRegularExpression kSeparators(QStringLiteral("[;\\s]+"));
+  for (const QString& item : text.split(kSeparators, Qt::SkipEmptyParts)) {
+    const UserNumber number = ReadUserNumber(item, range);
+    if (number.status != NumberStatus::kOk) {
+      result.status = number.status;
+      result.values.clear();
+      result.refused = item;
+      return result;
+    }
+    result.status = NumberStatus::kOk;
+    result.values.push_back(number.value);
+  }
   return result;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace analysis {
 
@@ -33,6 +34,17 @@ struct UserNumber {
 // exponent ("1e-3") is allowed. Digit groups ("1.000,5"), units, "inf" and "nan"
 // are not numbers.
 UserNumber ReadUserNumber(const QString& text, const NumberRange& range);
+
+// Numbers typed one after another, as a list of distances.
+struct UserNumbers {
+  NumberStatus status = NumberStatus::kEmpty;  // kOk, or the first refusal
+  std::vector<double> values;                  // with kOk, in the order typed
+  QString refused;                             // the text of the first number refused
+};
+
+// Reads `text` as numbers separated by ";" or spaces (a "," is a decimal
+// point), each as ReadUserNumber reads one: kEmpty when there is none.
+UserNumbers ReadUserNumbers(const QString& text, const NumberRange& range);
 
 // The sentence shown beside a field whose text was refused: what is wrong and an
 // example of what is accepted. Empty for kEmpty and kOk.

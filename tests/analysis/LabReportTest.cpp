@@ -52,7 +52,7 @@ class LabReport : public AnalysisOnBench {
   // What the window would hand over for its series.
   LabReportInput Input() const {
     LabReportInput input;
-    input.points = Analysis->Series->Points();
+    input.points = Analysis->Model().Series().Points();
     input.conditions.temperatureC = Room.temp;
     input.conditions.humidityPercent = Room.humidity;
     input.inputDevice = QStringLiteral("Aufnahme am Prüfstand");
@@ -73,7 +73,7 @@ TEST_F(LabReport, TheSeriesMeasuredOnTheBenchGivesItsSpeedOfSoundInTheReport) {
   MeasurePoint(0.60, "0,5");
   MeasurePoint(0.85, "0,75");
   MeasurePoint(1.10, "1");
-  ASSERT_EQ(Analysis->Series->Points().size(), 4u);
+  ASSERT_EQ(Analysis->Model().Series().Points().size(), 4u);
 
   const QString path = Folder.filePath("protokoll.pdf");
   QString error;
@@ -92,7 +92,7 @@ TEST_F(LabReport, TheSeriesMeasuredOnTheBenchGivesItsSpeedOfSoundInTheReport) {
     EXPECT_TRUE(Contains(text, part)) << part << " missing from\n" << text;
   }
   // Every point in its row: number, distance, time, clicks.
-  const auto& points = Analysis->Series->Points();
+  const auto& points = Analysis->Model().Series().Points();
   for (size_t i = 0; i < points.size(); ++i) {
     const QRegularExpression row(
         QStringLiteral("^\\s*%1\\s+(\\d+,\\d+)\\s+(\\d+,\\d{4})\\s+(\\d+)\\s").arg(i + 1),

@@ -64,6 +64,28 @@ INSTANTIATE_TEST_SUITE_P(Table, Typed, testing::ValuesIn(kTyped),
                            return std::string(info.param.name);
                          });
 
+TEST(TypedList, EachNumberAsOneIsReadAndTheFirstRefusedIsNamed) {
+  const struct {
+    const char* text;
+    NumberStatus status;
+    std::vector<double> values;
+    const char* refused;
+  } cases[] = {
+      {"0,1; 0,25;0.4", NumberStatus::kOk, {0.1, 0.25, 0.4}, ""},
+      {"  0,5  0,15\t1 ", NumberStatus::kOk, {0.5, 0.15, 1}, ""},
+      {"0,3;;0,3;", NumberStatus::kOk, {0.3, 0.3}, ""},
+      {" ; ", NumberStatus::kEmpty, {}, ""},
+      {"0,1; 0,2,5; x", NumberStatus::kNotANumber, {}, "0,2,5"},
+      {"0,1 30", NumberStatus::kOutOfRange, {}, "30"},
+  };
+  for (const auto& c : cases) {
+    const UserNumbers read = ReadUserNumbers(QString::fromUtf8(c.text), NumberRange{-20, 20, 0.45});
+    EXPECT_EQ(read.status, c.status) << c.text;
+    EXPECT_EQ(read.values, c.values) << c.text;
+    EXPECT_EQ(read.refused, QString::fromUtf8(c.refused)) << c.text;
+  }
+}
+
 TEST(Refusal, SaysWhatIsWrongWithTheLocalesNumbers) {
   DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
   const NumberRange range{-0.5, 20, 0.45};

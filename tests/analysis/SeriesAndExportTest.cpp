@@ -52,6 +52,9 @@ void Export(TAnalysisWindow& window, const QString& text) {
 
 class Series : public AnalysisOnBench {
  protected:
+  // The series the window shows.
+  const SeriesModel& Shown() const { return Analysis->Model().Series(); }
+
   // Moves the right microphone to `right` metres, starts the statistics
   // anew, measures a few clicks and adds the reading with the distance
   // difference typed as `typed`.
@@ -78,11 +81,11 @@ TEST_F(Series, FourDistancesGiveTheSpeedOfSoundOnALineAndAFarPointIsFlagged) {
   DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
   MeasureFourPoints();
   TSeriesPanel* series = Analysis->Series;
-  ASSERT_EQ(series->Points().size(), 4u) << series->Message->text().toStdString();
+  ASSERT_EQ(Shown().Points().size(), 4u) << series->Message->text().toStdString();
   EXPECT_EQ(series->Table->rowCount(), 4);
   EXPECT_EQ(series->Table->item(1, 0)->text(), QStringLiteral("0,500"));
   EXPECT_EQ(series->Table->item(1, 2)->text(), QStringLiteral("Laufzeit L→R"));
-  const measure::SeriesFit& fit = series->Fit();
+  const measure::SeriesFit& fit = Shown().Fit();
   ASSERT_TRUE(fit.valid);
   ASSERT_TRUE(fit.uncertaintyValid);
   const double c = wave::bench::SpeedOfSound(Room);
@@ -98,18 +101,18 @@ TEST_F(Series, FourDistancesGiveTheSpeedOfSoundOnALineAndAFarPointIsFlagged) {
 
   // A distance mistyped by 20 cm lies far off the line.
   MeasurePoint(1.35, "1,45");
-  ASSERT_EQ(series->Points().size(), 5u);
-  EXPECT_EQ(series->Fit().farPoint, 4);
+  ASSERT_EQ(Shown().Points().size(), 5u);
+  EXPECT_EQ(Shown().Fit().farPoint, 4);
   EXPECT_TRUE(series->Table->item(4, 3)->text().contains(QStringLiteral("weit abseits")));
   EXPECT_TRUE(series->FitText->text().contains(QStringLiteral("Punkt 5 liegt weit abseits")));
   SavePicture(*Analysis, "analysis-series-far-point.png");
 
   series->Table->selectRow(4);
   QTest::mouseClick(series->RemoveButton, Qt::LeftButton);
-  EXPECT_EQ(series->Points().size(), 4u);
-  EXPECT_EQ(series->Fit().farPoint, -1);
+  EXPECT_EQ(Shown().Points().size(), 4u);
+  EXPECT_EQ(Shown().Fit().farPoint, -1);
   QTest::mouseClick(series->ClearButton, Qt::LeftButton);
-  EXPECT_TRUE(series->Points().empty());
+  EXPECT_TRUE(Shown().Points().empty());
   EXPECT_EQ(series->Table->rowCount(), 0);
 }
 
@@ -120,10 +123,10 @@ TEST_F(Series, ArrivalsOfOneMicrophoneGiveALineToo) {
   for (double right : {0.4, 0.8, 1.2}) {
     MeasurePoint(right, QString::number(right));
   }
-  ASSERT_EQ(series->Points().size(), 3u);
-  EXPECT_EQ(series->Points()[0].kind, measure::PointKind::kRightArrival);
-  ASSERT_TRUE(series->Fit().valid);
-  EXPECT_NEAR(series->Fit().speed, wave::bench::SpeedOfSound(Room), 0.5);
+  ASSERT_EQ(Shown().Points().size(), 3u);
+  EXPECT_EQ(Shown().Points()[0].kind, measure::PointKind::kRightArrival);
+  ASSERT_TRUE(Shown().Fit().valid);
+  EXPECT_NEAR(Shown().Fit().speed, wave::bench::SpeedOfSound(Room), 0.5);
 }
 
 TEST_F(Series, AddSaysWhyItAddsNothing) {
@@ -139,7 +142,7 @@ TEST_F(Series, AddSaysWhyItAddsNothing) {
   EXPECT_TRUE(series->Message->text().contains(QStringLiteral("noch keinen gültigen Messwert")))
       << "nothing measured yet";
   QTest::mouseClick(series->RemoveButton, Qt::LeftButton);
-  EXPECT_TRUE(series->Points().empty());
+  EXPECT_TRUE(Shown().Points().empty());
 }
 
 // ---- Export -------------------------------------------------------------------------------
@@ -159,7 +162,7 @@ TEST_F(Series, ExportedCsvReadsBackWithPointsWhateverTheLocaleEvenWhilePaused) {
   EXPECT_EQ(Analysis->FileStatus->text(), QStringLiteral("Gespeichert: puffer.csv"));
 
   const QStringList series = Lines(seriesPath);
-  const auto& points = Analysis->Series->Points();
+  const auto& points = Shown().Points();
   ASSERT_EQ(series.size(), int(points.size()) + 1);
   EXPECT_EQ(series[0], "distance_m,time_ms,kind,clicks,std_error_ms,residual_ms,far_off");
   for (size_t i = 0; i < points.size(); ++i) {

@@ -46,23 +46,27 @@ void AnalysisModel::ObserveRun(MeasurementRun& run) {
     live_.Start(rate);
     // A new run is what is shown, whatever was shown before.
     recording_.reset();
+    series_.RunStarted();
     emit RunStarted();
   });
   connect(&run, &MeasurementRun::BufferAnalysed, this,
-          [this](const measure::ClickReading&, const int16_t* samples, int64_t frames) {
+          [this](const measure::ClickReading& reading, const int16_t* samples, int64_t frames) {
             live_.Feed(samples, frames);
+            series_.Take(reading);
             emit BufferAnalysed();
           });
   connect(&run, &MeasurementRun::Stopped, this, [this] {
     if (!running_) return;
     running_ = false;
     live_.ClearLevels();
+    series_.RunStopped();
     emit RunStopped();
   });
   connect(&run, &MeasurementRun::SummaryChanged, this, &AnalysisModel::Changed);
   if (run.Running()) {
     running_ = true;
     live_.Start(run.SampleRate());
+    series_.RunStarted();
   }
   emit Changed();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the analysis window shows, apart from its widgets: the measurement run
 // it observes (its figures, last buffer and levels), or a recording loaded from
-// a file with the click chosen in it. The widgets read it and redraw on its
+// a file with the click chosen in it; and the distance series, which the run
+// feeds. The widgets read it and redraw on its
 // signals; nothing here draws or says anything in words.
 //
 // A recording is read and searched on a worker thread (QtConcurrent) that
@@ -20,6 +21,7 @@
 
 #include "app/analysis/model/LiveRun.h"
 #include "app/analysis/model/ResultData.h"
+#include "app/analysis/model/SeriesModel.h"
 #include "app/run/MeasurementRun.h"
 #include "measure/Transients.h"
 #include "platform/soundfile/SoundFile.h"
@@ -70,6 +72,10 @@ class AnalysisModel : public QObject {
   // The figures shown: the recording's, or the live run's.
   ResultData CurrentResult() const;
 
+  // ---- The distance series ----------------------------------------------------
+  SeriesModel& Series() { return series_; }
+  const SeriesModel& Series() const { return series_; }
+
  signals:
   void RunStarted();
   void BufferAnalysed();
@@ -89,6 +95,7 @@ class AnalysisModel : public QObject {
   int click_ = 0;
   bool loading_ = false;
   QFutureWatcher<LoadedRecording> watcher_;
+  SeriesModel series_;
 };
 
 }  // namespace analysis
