@@ -292,10 +292,133 @@
     </message>
 </context>
 <context>
+    <name>AssistantTexts</name>
+    <message>
+        <source>Messe: %1 Klicks (Ziel %2 µs)</source>
+        <translation>Measuring: %1 clicks (target %2 µs)</translation>
+    </message>
+    <message>
+        <source>Messe: %1 Klicks, Standardfehler %2 µs (Ziel %3 µs)</source>
+        <translation>Measuring: %1 clicks, standard error %2 µs (target %3 µs)</translation>
+    </message>
+    <message>
+        <source>Eingang in Ordnung: kein Kanal stumm oder übersteuert, keine Pegelregelung.</source>
+        <translation>Input fine: no channel silent or clipped, no automatic gain control.</translation>
+    </message>
+    <message>
+        <source>Referenz links erkannt (kommt zuerst, ruhig, ohne Echo); gemessen wird L→R.</source>
+        <translation>Reference found on the left (comes first, steady, without echo); measuring L→R.</translation>
+    </message>
+    <message>
+        <source>Referenz rechts erkannt (kommt zuerst, ruhig, ohne Echo); gemessen wird R→L.</source>
+        <translation>Reference found on the right (comes first, steady, without echo); measuring R→L.</translation>
+    </message>
+    <message>
+        <source>Kein Referenzkanal erkannt: keiner kommt stets zuerst, ruhig und ohne Echo. Legen Sie das Signal des Lautsprechers auf einen Eingang; bis dahin gilt die Laufzeit L→R.</source>
+        <translation>No reference channel found: neither always comes first, steady and without echo. Connect the loudspeaker's signal to one input; until then the L→R delay is measured.</translation>
+    </message>
+    <message>
+        <source>Abstände eingeben und „Reihe starten“ drücken.</source>
+        <translation>Enter the distances and press “Start series”.</translation>
+    </message>
+    <message>
+        <source>Reihe fertig: alle Abstände sind gemessen.</source>
+        <translation>Series complete: every distance is measured.</translation>
+    </message>
+    <message>
+        <source>Die Messung läuft nicht: drücken Sie im Messfenster auf Start.</source>
+        <translation>The measurement is not running: press Start in the measurement window.</translation>
+    </message>
+    <message>
+        <source>Der Eingang wird geprüft …</source>
+        <translation>Checking the input …</translation>
+    </message>
+    <message>
+        <source>Punkt gespeichert. Nächster Abstand: %1.</source>
+        <translation>Point stored. Next distance: %1.</translation>
+    </message>
+    <message>
+        <source>Stellen Sie das Mikrofon auf %1.</source>
+        <translation>Set the microphone to %1.</translation>
+    </message>
+    <message>
+        <source>Mikrofon wird bewegt …</source>
+        <translation>Microphone being moved …</translation>
+    </message>
+    <message>
+        <source>Warte auf ruhige Messwerte bei %1 …</source>
+        <translation>Waiting for steady readings at %1 …</translation>
+    </message>
+    <message>
+        <source>Steht das Mikrofon schon dort, drücken Sie „Punkt jetzt speichern“.</source>
+        <translation>If the microphone is already there, press “Store point now”.</translation>
+    </message>
+    <message>
+        <source>Die Klicks beim Bewegen werden ausgelassen; gemessen wird, sobald die Werte ruhig sind.</source>
+        <translation>The clicks while it moves are left out; measuring starts once the readings are steady.</translation>
+    </message>
+    <message>
+        <source>Höchstens %1 Klicks; ausgelassen bisher: %2, verworfen: %3.</source>
+        <translation>At most %1 clicks; left out so far: %2, rejected: %3.</translation>
+    </message>
+    <message>
+        <source>„Punkt wiederholen“ misst einen gewählten Punkt noch einmal.</source>
+        <translation>“Repeat point” measures a chosen point again.</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Klicks geprüft.</source>
+        <translation>%1 of %2 clicks checked.</translation>
+    </message>
+    <message>
+        <source>B: Mikrofon und Referenz</source>
+        <translation>B: microphone and reference</translation>
+    </message>
+    <message>
+        <source>A: zwei Mikrofone</source>
+        <translation>A: two microphones</translation>
+    </message>
+    <message>
+        <source>Der Assistent läuft nicht; starten Sie zuerst eine Reihe.</source>
+        <translation>The assistant is not running; start a series first.</translation>
+    </message>
+    <message>
+        <source>Alle Abstände sind gemessen.</source>
+        <translation>Every distance is measured.</translation>
+    </message>
+    <message>
+        <source>Die Messwerte sind noch nicht ruhig; warten Sie einen Moment.</source>
+        <translation>The readings are not steady yet; wait a moment.</translation>
+    </message>
+    <message>
+        <source>Noch zu wenige Klicks an dieser Stelle; warten Sie einen Moment.</source>
+        <translation>Too few clicks at this place yet; wait a moment.</translation>
+    </message>
+    <message>
+        <source>Ein Abstand liegt nicht zwischen -100 und 100 m.</source>
+        <translation>A distance is not between -100 and 100 m.</translation>
+    </message>
+    <message>
+        <source>Der Schritt muss größer als 0 sein.</source>
+        <translation>The step must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>Das sind mehr als %1 Abstände; wählen Sie einen größeren Schritt.</source>
+        <translation>That is more than %1 distances; choose a larger step.</translation>
+    </message>
+    <message>
+        <source>„%1“ in der Liste: %2</source>
+        <translation>“%1” in the list: %2</translation>
+    </message>
+    <message>
+        <source>Bitte „von“, „bis“ und „Schritt“ ausfüllen oder die Abstände als Liste eingeben.</source>
+        <translation>Please fill in “from”, “to” and “step”, or enter the distances as a list.</translation>
+    </message>
+</context>
+<context>
     <name>GuideText</name>
     <message>
         <source>de</source>
-        <extracomment>The folder of the guide&apos;s page in this language: &quot;de&quot; or &quot;en&quot;.</extracomment>
+        <extracomment>The folder of the guide's page in this language: &quot;de&quot; or &quot;en&quot;.</extracomment>
         <translation>en</translation>
     </message>
     <message>
@@ -577,129 +700,6 @@
     </message>
 </context>
 <context>
-    <name>AssistantTexts</name>
-    <message>
-        <source>Messe: %1 Klicks (Ziel %2 µs)</source>
-        <translation>Measuring: %1 clicks (target %2 µs)</translation>
-    </message>
-    <message>
-        <source>Messe: %1 Klicks, Standardfehler %2 µs (Ziel %3 µs)</source>
-        <translation>Measuring: %1 clicks, standard error %2 µs (target %3 µs)</translation>
-    </message>
-    <message>
-        <source>Eingang in Ordnung: kein Kanal stumm oder übersteuert, keine Pegelregelung.</source>
-        <translation>Input fine: no channel silent or clipped, no automatic gain control.</translation>
-    </message>
-    <message>
-        <source>Referenz links erkannt (kommt zuerst, ruhig, ohne Echo); gemessen wird L→R.</source>
-        <translation>Reference found on the left (comes first, steady, without echo); measuring L→R.</translation>
-    </message>
-    <message>
-        <source>Referenz rechts erkannt (kommt zuerst, ruhig, ohne Echo); gemessen wird R→L.</source>
-        <translation>Reference found on the right (comes first, steady, without echo); measuring R→L.</translation>
-    </message>
-    <message>
-        <source>Kein Referenzkanal erkannt: keiner kommt stets zuerst, ruhig und ohne Echo. Legen Sie das Signal des Lautsprechers auf einen Eingang; bis dahin gilt die Laufzeit L→R.</source>
-        <translation>No reference channel found: neither always comes first, steady and without echo. Connect the loudspeaker's signal to one input; until then the L→R delay is measured.</translation>
-    </message>
-    <message>
-        <source>Abstände eingeben und „Reihe starten“ drücken.</source>
-        <translation>Enter the distances and press “Start series”.</translation>
-    </message>
-    <message>
-        <source>Reihe fertig: alle Abstände sind gemessen.</source>
-        <translation>Series complete: every distance is measured.</translation>
-    </message>
-    <message>
-        <source>Die Messung läuft nicht: drücken Sie im Messfenster auf Start.</source>
-        <translation>The measurement is not running: press Start in the measurement window.</translation>
-    </message>
-    <message>
-        <source>Der Eingang wird geprüft …</source>
-        <translation>Checking the input …</translation>
-    </message>
-    <message>
-        <source>Punkt gespeichert. Nächster Abstand: %1.</source>
-        <translation>Point stored. Next distance: %1.</translation>
-    </message>
-    <message>
-        <source>Stellen Sie das Mikrofon auf %1.</source>
-        <translation>Set the microphone to %1.</translation>
-    </message>
-    <message>
-        <source>Mikrofon wird bewegt …</source>
-        <translation>Microphone being moved …</translation>
-    </message>
-    <message>
-        <source>Warte auf ruhige Messwerte bei %1 …</source>
-        <translation>Waiting for steady readings at %1 …</translation>
-    </message>
-    <message>
-        <source>Steht das Mikrofon schon dort, drücken Sie „Punkt jetzt speichern“.</source>
-        <translation>If the microphone is already there, press “Store point now”.</translation>
-    </message>
-    <message>
-        <source>Die Klicks beim Bewegen werden ausgelassen; gemessen wird, sobald die Werte ruhig sind.</source>
-        <translation>The clicks while it moves are left out; measuring starts once the readings are steady.</translation>
-    </message>
-    <message>
-        <source>Höchstens %1 Klicks; ausgelassen bisher: %2, verworfen: %3.</source>
-        <translation>At most %1 clicks; left out so far: %2, rejected: %3.</translation>
-    </message>
-    <message>
-        <source>„Punkt wiederholen“ misst einen gewählten Punkt noch einmal.</source>
-        <translation>“Repeat point” measures a chosen point again.</translation>
-    </message>
-    <message>
-        <source>%1 von %2 Klicks geprüft.</source>
-        <translation>%1 of %2 clicks checked.</translation>
-    </message>
-    <message>
-        <source>B: Mikrofon und Referenz</source>
-        <translation>B: microphone and reference</translation>
-    </message>
-    <message>
-        <source>A: zwei Mikrofone</source>
-        <translation>A: two microphones</translation>
-    </message>
-    <message>
-        <source>Der Assistent läuft nicht; starten Sie zuerst eine Reihe.</source>
-        <translation>The assistant is not running; start a series first.</translation>
-    </message>
-    <message>
-        <source>Alle Abstände sind gemessen.</source>
-        <translation>Every distance is measured.</translation>
-    </message>
-    <message>
-        <source>Die Messwerte sind noch nicht ruhig; warten Sie einen Moment.</source>
-        <translation>The readings are not steady yet; wait a moment.</translation>
-    </message>
-    <message>
-        <source>Noch zu wenige Klicks an dieser Stelle; warten Sie einen Moment.</source>
-        <translation>Too few clicks at this place yet; wait a moment.</translation>
-    </message>
-    <message>
-        <source>Ein Abstand liegt nicht zwischen -100 und 100 m.</source>
-        <translation>A distance is not between -100 and 100 m.</translation>
-    </message>
-    <message>
-        <source>Der Schritt muss größer als 0 sein.</source>
-        <translation>The step must be greater than 0.</translation>
-    </message>
-    <message>
-        <source>Das sind mehr als %1 Abstände; wählen Sie einen größeren Schritt.</source>
-        <translation>That is more than %1 distances; choose a larger step.</translation>
-    </message>
-    <message>
-        <source>„%1“ in der Liste: %2</source>
-        <translation>“%1” in the list: %2</translation>
-    </message>
-    <message>
-        <source>Bitte „von“, „bis“ und „Schritt“ ausfüllen oder die Abstände als Liste eingeben.</source>
-        <translation>Please fill in “from”, “to” and “step”, or enter the distances as a list.</translation>
-    </message>
-</context>
-<context>
     <name>TAnalysisWindow</name>
     <message>
         <source>&amp;Messung</source>
@@ -929,6 +929,22 @@
         <source>Anleitung (F1)</source>
         <translation>Guide (F1)</translation>
     </message>
+    <message>
+        <source>Protokoll als PDF…</source>
+        <translation>Report as PDF…</translation>
+    </message>
+    <message>
+        <source>Die Reihe ist leer; es gibt noch kein Protokoll.</source>
+        <translation>The series is empty; there is no report yet.</translation>
+    </message>
+    <message>
+        <source>Protokoll speichern</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
 </context>
 <context>
     <name>TAssistantPanel</name>
@@ -993,7 +1009,7 @@
     </message>
     <message>
         <source>Standardgerät des Systems (%1)</source>
-        <translation>The system&apos;s default device (%1)</translation>
+        <translation>The system's default device (%1)</translation>
     </message>
     <message>
         <source>nicht vorhanden</source>
@@ -1013,7 +1029,7 @@
     </message>
     <message>
         <source>Gemessen wird mit 44,1 kHz, 16 Bit, Stereo; Geräte, die das nicht können, sind ausgegraut. Ein Mikrofoneingang am Laptop ist oft mono: Dann bleibt der rechte Kanal leer. Die Auswahl gilt ab dem nächsten Start der Messung.</source>
-        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop&apos;s microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
+        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop's microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
     </message>
     <message>
         <source>&amp;Neu suchen</source>
@@ -1100,11 +1116,11 @@
     </message>
     <message>
         <source>Gemessen wird mit dem Standardgerät des Systems.</source>
-        <translation>The measurement uses the system&apos;s default device.</translation>
+        <translation>The measurement uses the system's default device.</translation>
     </message>
     <message>
         <source>Ein anderes Gerät wählen Sie im Kontextmenü der Messkurve unter „Audiogeräte …“.</source>
-        <translation>Choose another device in the plot&apos;s context menu under “Sound devices …”.</translation>
+        <translation>Choose another device in the plot's context menu under “Sound devices …”.</translation>
     </message>
     <message>
         <source>Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.</source>
@@ -1322,6 +1338,10 @@
     <message>
         <source>wird gemessen</source>
         <translation>being measured</translation>
+    </message>
+    <message>
+        <source>&amp;Protokoll speichern …</source>
+        <translation>Save &amp;report …</translation>
     </message>
 </context>
 </TS>

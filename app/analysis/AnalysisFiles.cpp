@@ -2,6 +2,7 @@
 // The analysis window's files: a recording opened (the model analyses it on a
 // worker thread), the raw recording of a measurement, and the export of the
 // tables and pictures.
+#include <QDate>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
@@ -9,10 +10,13 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <algorithm>
+#include <tuple>
 
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/Csv.h"
 #include "app/analysis/FileChoice.h"
+#include "app/analysis/LabReport.h"
+#include "app/analysis/NumberField.h"
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/UserNumber.h"
@@ -214,6 +218,29 @@ void TAnalysisWindow::ExportSeriesCsv() {
   QString error;
   const bool ok = WriteText(path, report::SeriesCsv(series.Points(), series.Fit()), &error);
   ReportExport(ok, path, error);
+}
+
+void TAnalysisWindow::SaveLabReport() {
+  const analysis::SeriesModel& series = model_.Series();
+  if (series.Points().empty()) {
+    FileStatus->setText(tr("Die Reihe ist leer; es gibt noch kein Protokoll."));
+    return;
+  }
+  const QString path =
+      ChooseSaveFile(tr("Protokoll speichern"), QStringLiteral("protokoll.pdf"), tr("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  analysis::LabReportInput input;
+  input.points = series.Points();
+  input.conditions.temperatureC = Result->Temperature->Value();
+  input.conditions.humidityPercent = Result->Humidity->Value();
+  if (deviceNames_) std::tie(input.inputDevice, input.outputDevice) = deviceNames_();
+  input.sampleRate = model_.Live().SampleRate();
+  input.date = QDate::currentDate();
+  input.warnings = analysis::AnalysisTexts::Warnings(model_.Live().Summary().warnings);
+  const analysis::ClickTrace& click = CurrentTrace();
+  if (click.Frames() > 0) input.click = click;
+  QString error;
+  ReportExport(analysis::WriteLabReport(path, input, &error), path, error);
 }
 
 void TAnalysisWindow::ExportTraceCsv() {

@@ -92,6 +92,7 @@ void TAnalysisWindow::BuildControls() {
   Tabs->setObjectName(QStringLiteral("Tabs"));
   Tabs->addTab(BuildMeasurementTab(), tr("&Messung"));
   Series = new TSeriesPanel(model_.Series(), this);
+  connect(Series, &TSeriesPanel::ReportRequested, this, [this] { SaveLabReport(); });
   Series->setObjectName(QStringLiteral("Series"));
   Series->setAutoFillBackground(true);
   Series->SetReadingSource([this](measure::PointKind kind) { return CurrentTime(kind); });
@@ -136,6 +137,8 @@ QWidget* TAnalysisWindow::BuildTopBar() {
   exports->addAction(tr("Zoom als PNG…"), this, [this] { ExportZoomPng(); });
   exports->addAction(tr("Reihe als PNG…"), this, [this] { ExportSeriesPng(); });
   exports->addAction(tr("Messfenster als PNG…"), this, [this] { ExportMeasurementPng(); });
+  exports->addSeparator();
+  exports->addAction(tr("Protokoll als PDF…"), this, [this] { SaveLabReport(); });
   ExportButton->setMenu(exports);
   FileStatus = WrappingLabel(bar, "FileStatus");
   ProjectorButton = new QPushButton(tr("&Projektor (F11)"), bar);
@@ -230,6 +233,10 @@ void TAnalysisWindow::SetFileDialogs(std::unique_ptr<analysis::FileDialogs> dial
 
 void TAnalysisWindow::SetMeasurementPicture(std::function<QImage()> picture) {
   measurementPicture_ = std::move(picture);
+}
+
+void TAnalysisWindow::SetDeviceNames(std::function<std::pair<QString, QString>()> names) {
+  deviceNames_ = std::move(names);
 }
 
 void TAnalysisWindow::SetAudioSettings(std::function<void(QWidget* parent)> open) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/analysis/Plots.h"
 #include "app/analysis/ResultPanel.h"
@@ -66,6 +67,8 @@ class TAnalysisWindow : public QWidget {
   void SetFileDialogs(std::unique_ptr<analysis::FileDialogs> dialogs);
   // A picture of the measurement window, for the export.
   void SetMeasurementPicture(std::function<QImage()> picture);
+  // The names of the recording and the playback device, for the lab report.
+  void SetDeviceNames(std::function<std::pair<QString, QString>()> names);
   // The device settings dialog; its button shows only once this is set.
   void SetAudioSettings(std::function<void(QWidget* parent)> open);
   // Limits of the raw recordings started from now on.
@@ -94,6 +97,8 @@ class TAnalysisWindow : public QWidget {
   void ExportZoomPng();
   void ExportSeriesPng();
   void ExportMeasurementPng();
+  // Asks for a PDF file and writes the lab report on the series into it.
+  void SaveLabReport();
   // The guide (F1), from its beginning; it stays open beside the window and
   // offers the about box (version and licence).
   void ShowGuide();
@@ -177,5 +182,6 @@ class TAnalysisWindow : public QWidget {
 
   std::unique_ptr<analysis::FileDialogs> dialogs_;
   std::function<QImage()> measurementPicture_;
+  std::function<std::pair<QString, QString>()> deviceNames_;
   TGuideWindow* guide_ = nullptr;  // a child window, made when first shown
 };

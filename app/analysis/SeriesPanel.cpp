@@ -136,6 +136,10 @@ QLayout* TSeriesPanel::BuildFit() {
                          model_.Fit());
   };
   right->addWidget(Plot, 1);
+  ReportButton = new QPushButton(tr("&Protokoll speichern …"), this);
+  ReportButton->setObjectName(QStringLiteral("SaveReport"));
+  connect(ReportButton, &QPushButton::clicked, this, &TSeriesPanel::ReportRequested);
+  right->addWidget(ReportButton, 0, Qt::AlignRight);
   return right;
 }
 

@@ -60,6 +60,7 @@ class TSeriesPanel : public QWidget {
   TAssistantPanel* Assistant = nullptr;
   QLabel* FitText = nullptr;
   TPaintBox* Plot = nullptr;
+  QPushButton* ReportButton = nullptr;  // "Protokoll speichern …": the window writes it
 
   // Where Add takes the time of a new point from.
   void SetReadingSource(std::function<analysis::PointTime(measure::PointKind)> source);
@@ -73,6 +74,10 @@ class TSeriesPanel : public QWidget {
   void RemoveSelected();
   void RepeatSelected();
   void Clear();
+
+ signals:
+  // The lab report on the series was asked for.
+  void ReportRequested();
 
  protected:
   // The current reading is shown while the panel is; it is brought up to date here.

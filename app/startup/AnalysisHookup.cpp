@@ -7,10 +7,12 @@
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "app/analysis/AnalysisWindow.h"
 #include "app/devices/AudioSettingsDialog.h"
 #include "app/scope/Main.h"
+#include "platform/wave/Devices.h"
 
 namespace {
 
@@ -36,6 +38,19 @@ void RaiseAnalysisWindow(TAnalysisWindow& analysis) {
   analysis.activateWindow();
 }
 
+namespace {
+
+// The name of the wave device `number` of the current backend; empty for the
+// system's default device and when there is none by that number.
+QString DeviceName(int32_t number) {
+  for (const wave::DeviceInfo& device : wave::ListDevices(false)) {
+    if (static_cast<int32_t>(device.number) == number) return QString::fromStdString(device.name);
+  }
+  return QString();
+}
+
+}  // namespace
+
 void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis) {
   // The run says when it starts and stops and hands over every buffer after
   // the measurement window has plotted it.
@@ -46,6 +61,11 @@ void ConnectAnalysisWindow(TForm1& form, TAnalysisWindow& analysis) {
     return formPointer ? formPointer->grab().toImage() : QImage();
   });
   analysis.SetAudioSettings([](QWidget* parent) { ShowAudioSettings(parent); });
+  analysis.SetDeviceNames([formPointer = QPointer<TForm1>(&form)] {
+    if (!formPointer) return std::pair<QString, QString>();
+    return std::pair(DeviceName(formPointer->AudioIn1->WaveDevice()),
+                     DeviceName(formPointer->AudioOut1->WaveDevice()));
+  });
 
   // The plot's context menu lists the plot's actions with their shortcuts,
   // which work anywhere in the measurement window.

@@ -21,8 +21,10 @@
 #include "app/analysis/SeriesPanel.h"
 #include "platform/drawing/PaintBox.h"
 #include "platform/numbers/Numbers.h"
+#include "platform/wave/Devices.h"
 #include "tests/analysis/AnalysisFixture.h"
 #include "tests/support/GermanLocale.h"
+#include "tests/support/PdfPages.h"
 
 namespace analysis::test {
 namespace {
@@ -248,6 +250,31 @@ TEST_F(Series, ExportsThatCannotBeWrittenSaySo) {
   EXPECT_TRUE(Analysis->FileStatus->text().startsWith(
       QStringLiteral("zoom.png konnte nicht gespeichert werden: ")));
   EXPECT_FALSE(QFile::exists(Folder.filePath("fehlt/reihe.csv")));
+}
+
+// The Reihe tab's button writes the lab report on the series shown, with the
+// devices it was measured with; an empty series gets no dialog and no file.
+TEST_F(Series, TheReportButtonWritesTheSeriesWithItsDevicesAsAPdf) {
+  QTest::mouseClick(Analysis->Series->ReportButton, Qt::LeftButton);
+  EXPECT_TRUE(Analysis->FileStatus->text().contains(QStringLiteral("Reihe ist leer")));
+  EXPECT_TRUE(Dialogs->OpenedAt.isEmpty()) << "no dialog for nothing to write";
+
+  MeasureFourPoints();
+  const QString path = Folder.filePath("protokoll.pdf");
+  Dialogs->Answers = {path};
+  QTest::mouseClick(Analysis->Series->ReportButton, Qt::LeftButton);
+  EXPECT_EQ(Analysis->FileStatus->text(), QStringLiteral("Gespeichert: protokoll.pdf"));
+  ASSERT_TRUE(QFile::exists(path));
+  const QString text = QString::fromStdString(PdfText(path));
+  const std::vector<wave::DeviceInfo> devices = wave::ListDevices(false);
+  ASSERT_FALSE(devices.empty());
+  EXPECT_TRUE(text.contains(QString::fromStdString(devices.front().name))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("44100"))) << "the sample rate";
+  for (const char* distance : {"0,25", "0,5", "0,75", "1"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(distance)) ||
+                text.contains(QString::fromLatin1(distance).replace(',', '.')))
+        << distance;
+  }
 }
 
 }  // namespace
