@@ -57,7 +57,7 @@ struct AssistantStatus {
   double targetDistanceM = NAN;
   bool justStored = false;  // a point was stored and no move seen since
   double storedDistanceM = NAN;
-  int64_t clicks = 0;   // at the present position, towards the point
+  int64_t clicks = 0;  // at the present position, towards the point
   double stdErrorMs = NAN;
   double targetStdErrorMs = 0;
   int maxClicks = 0;
