@@ -23,6 +23,7 @@
 #include "app/analysis/SeriesPanel.h"
 #include "app/analysis/SteadyLabel.h"
 #include "app/analysis/UserNumber.h"
+#include "app/analysis/WrappingLabel.h"
 #include "app/guide/GuideWindow.h"
 #include "app/run/MeasurementRun.h"
 #include "app/texts/Texts.h"
@@ -36,14 +37,6 @@ namespace {
 // thread's whole work (both windows, the plot and the engine) within 2 % of a
 // core (benchmarks/cycle_load).
 constexpr int kRefreshMs = 200;
-
-QLabel* WrappingLabel(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
 
 }  // namespace
 

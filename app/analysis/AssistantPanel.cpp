@@ -14,6 +14,7 @@
 #include "app/analysis/AssistantTexts.h"
 #include "app/analysis/NumberField.h"
 #include "app/analysis/UserNumber.h"
+#include "app/analysis/WrappingLabel.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ TNumberField* Field(const analysis::NumberRange& range, const QString& unit, con
   field->setObjectName(QString::fromLatin1(name));
   field->Message->hide();
   return field;
-}
-
-QLabel* Said(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
 }
 
 }  // namespace
@@ -129,10 +122,10 @@ QWidget* TAssistantPanel::BuildSays() {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 2, 0, 0);
   column->setSpacing(2);
-  Message = Said(box, "AssistantMessage");
+  Message = WrappingLabel(box, "AssistantMessage");
   Message->setStyleSheet(QStringLiteral("color: #b00000"));
-  Check = Said(box, "InputCheck");
-  Instruction = Said(box, "Instruction");
+  Check = WrappingLabel(box, "InputCheck");
+  Instruction = WrappingLabel(box, "Instruction");
   QFont large = Instruction->font();
   if (large.pixelSize() > 0) {
     large.setPixelSize(int(large.pixelSize() * kInstructionScale + 0.5));
@@ -141,7 +134,7 @@ QWidget* TAssistantPanel::BuildSays() {
   }
   large.setBold(true);
   Instruction->setFont(large);
-  Hint = Said(box, "AssistantHint");
+  Hint = WrappingLabel(box, "AssistantHint");
   Hint->setStyleSheet(QStringLiteral("color: #505050"));
   Message->hide();
   column->addWidget(Message);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -107,6 +108,18 @@ class AnalysisOnBench : public testing::Test {
   void Record(int buffers) {
     wave::bench::Advance(int64_t(buffers) * kFrames);
     Analysis->RefreshNow();
+  }
+
+  // Moves the right microphone to `right` metres, starts the statistics
+  // anew, measures a few clicks and adds the reading as a series point with
+  // the distance difference typed as `typed`.
+  void MeasurePoint(double right, const QString& typed) {
+    Room.right = right;
+    wave::bench::Configure(Room);
+    QTest::mouseClick(Analysis->Result->ResetButton, Qt::LeftButton);
+    Record(6);
+    Type(Analysis->Series->Distance, typed);
+    QTest::mouseClick(Analysis->Series->AddButton, Qt::LeftButton);
   }
 
   // The delay of the right microphone behind the left in ms, as the room gives it.

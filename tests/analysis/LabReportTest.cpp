@@ -38,17 +38,6 @@ double GermanNumber(QString text) {
 
 class LabReport : public AnalysisOnBench {
  protected:
-  // The right microphone at `right` metres, a few clicks measured and the
-  // reading added as a point at the distance difference `typed`.
-  void MeasurePoint(double right, const QString& typed) {
-    Room.right = right;
-    wave::bench::Configure(Room);
-    QTest::mouseClick(Analysis->Result->ResetButton, Qt::LeftButton);
-    Record(6);
-    Type(Analysis->Series->Distance, typed);
-    QTest::mouseClick(Analysis->Series->AddButton, Qt::LeftButton);
-  }
-
   // What the window would hand over for its series.
   LabReportInput Input() const {
     LabReportInput input;

@@ -57,18 +57,6 @@ class Series : public AnalysisOnBench {
   // The series the window shows.
   const SeriesModel& Shown() const { return Analysis->Model().Series(); }
 
-  // Moves the right microphone to `right` metres, starts the statistics
-  // anew, measures a few clicks and adds the reading with the distance
-  // difference typed as `typed`.
-  void MeasurePoint(double right, const QString& typed) {
-    Room.right = right;
-    wave::bench::Configure(Room);
-    QTest::mouseClick(Analysis->Result->ResetButton, Qt::LeftButton);
-    Record(6);
-    Type(Analysis->Series->Distance, typed);
-    QTest::mouseClick(Analysis->Series->AddButton, Qt::LeftButton);
-  }
-
   void MeasureFourPoints() {
     StartOnTheLeftChannel();
     Record(2);

@@ -13,6 +13,7 @@
 #include "app/analysis/Plots.h"
 #include "app/analysis/model/ClickTrace.h"
 #include "platform/numbers/Numbers.h"
+#include "tests/support/CsvCells.h"
 #include "tests/support/GermanLocale.h"
 
 namespace analysis {
@@ -117,20 +118,6 @@ TEST(BufferTrace, FocusesOnAClickHeardButNotAcceptedToo) {
 }
 
 // ---- CSV ------------------------------------------------------------------------------
-
-std::vector<QStringList> Rows(const std::string& csv) {
-  std::vector<QStringList> rows;
-  for (const QString& line : QString::fromStdString(csv).split('\n', Qt::SkipEmptyParts)) {
-    rows.push_back(line.split(','));
-  }
-  return rows;
-}
-
-double Number(const QString& text) {
-  double value = NAN;
-  EXPECT_TRUE(numbers::ParseNumber(text.toStdString(), &value)) << text.toStdString();
-  return value;
-}
 
 TEST(TraceCsv, OneRowPerFrameWithTheArrivalsInEveryRow) {
   ZERDAK_USE_GERMAN_LOCALE(german);

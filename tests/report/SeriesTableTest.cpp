@@ -14,6 +14,7 @@
 #include "measure/Series.h"
 #include "platform/numbers/Numbers.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/CsvCells.h"
 #include "tests/support/GermanLocale.h"
 
 namespace report {
@@ -23,20 +24,6 @@ using measure::PointKind;
 using measure::SeriesPoint;
 
 constexpr double kUnknown = NAN;
-
-std::vector<QStringList> Rows(const std::string& csv) {
-  std::vector<QStringList> rows;
-  for (const QString& line : QString::fromStdString(csv).split('\n', Qt::SkipEmptyParts)) {
-    rows.push_back(line.split(','));
-  }
-  return rows;
-}
-
-double Number(const QString& text) {
-  double value = NAN;
-  EXPECT_TRUE(numbers::ParseNumber(text.toStdString(), &value)) << text.toStdString();
-  return value;
-}
 
 // Equal in every field, a standard error that is unknown on both sides included.
 void ExpectSamePoints(const std::vector<SeriesPoint>& read,
