@@ -25,6 +25,7 @@
 
 #include "app/scope/Main.h"
 #include "app/scope/plot/TracePlot.h"
+#include "measure/Pi.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ Data MakeData(unsigned seed) {
   std::normal_distribution<float> noise(0.0f, 3.0f);
   for (int i = 0; i < 4096; ++i) {
     const double u = (i - 300) / 44.1;  // ms after the click
-    const double click = u < 0 ? 0.0 : 85.0 * std::exp(-u / 0.8) * std::sin(2 * M_PI * u / 0.35);
+    const double click =
+        u < 0 ? 0.0 : 85.0 * std::exp(-u / 0.8) * std::sin(2 * measure::kPi * u / 0.35);
     d.left[i] = static_cast<float>(noise(random) + click);
     d.right[i] = static_cast<float>(noise(random) + 0.7 * click);
   }

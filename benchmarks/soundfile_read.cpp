@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/Pi.h"
 #include "platform/soundfile/SoundFile.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<int32_t> MinuteOfSound() {
   std::mt19937 random(1);
   std::normal_distribution<double> noise(0.0, 0.01);
   for (int64_t i = 0; i < kFrames; ++i) {
-    const double tone = 0.05 * std::sin(2 * M_PI * 1000.0 * double(i) / kRate);
+    const double tone = 0.05 * std::sin(2 * measure::kPi * 1000.0 * double(i) / kRate);
     for (int c = 0; c < 2; ++c) {
       const int64_t sinceClick = (i - 30 * c) % 4096;
       const double click = sinceClick >= 0 && sinceClick < 8 ? 0.6 : 0.0;

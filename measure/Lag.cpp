@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "measure/Pi.h"
+
 namespace measure {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;  // M_PI is POSIX, not standard C++
-constexpr int kHalfWidth = 8;                   // taps either side of the sinc reconstruction
+constexpr int kHalfWidth = 8;  // taps either side of the sinc reconstruction
 
 struct Peak {
   double position = 0;  // in units of the sample spacing

@@ -13,8 +13,8 @@
 #include "app/report/ResultFormat.h"
 #include "app/run/AudioBackend.h"
 #include "app/run/MeasurementRun.h"
-#include "app/run/QuitOnSignal.h"
 #include "measure/Measure.h"
+#include "platform/system/QuitOnSignal.h"
 #include "platform/wave/Wave.h"
 
 namespace {

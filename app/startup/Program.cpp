@@ -12,9 +12,13 @@
 #include "app/devices/DeviceListing.h"
 #include "app/startup/ReportProgram.h"
 #include "app/startup/WindowProgram.h"
+#include "platform/system/Console.h"
 
 int main(int argc, char** argv) {
-  const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  const ParseResult parsed = ParseCommandLine(
+      std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
+  if (!parsed.error.empty() || parsed.command.mode != Mode::Window) UseStartingConsole();
   if (!parsed.error.empty()) {
     std::cerr << "zerdak: " << parsed.error << "\nTry 'zerdak --help'.\n";
     return 2;

@@ -7,7 +7,7 @@
 
 #include "app/cli/ReportCommand.h"
 #include "app/startup/Language.h"
-#include "app/startup/RuntimeFolder.h"
+#include "platform/system/RuntimeFolder.h"
 
 int RunReportProgram(char* programName, const CommandLine& command) {
   // Offscreen whatever the user's session offers: a report opens no window.

@@ -11,13 +11,13 @@
 
 #include "app/analysis/AnalysisWindow.h"
 #include "app/run/AudioBackend.h"
-#include "app/run/QuitOnSignal.h"
 #include "app/scope/Main.h"
 #include "app/startup/AnalysisHookup.h"
 #include "app/startup/DisplayChoice.h"
 #include "app/startup/Language.h"
-#include "app/startup/RuntimeFolder.h"
 #include "app/startup/UnattendedRun.h"
+#include "platform/system/QuitOnSignal.h"
+#include "platform/system/RuntimeFolder.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int RunUnattended(TForm1& form, TAnalysisWindow& analysis) {
 int RunWindowProgram(int argc, char** argv) {
   g_display = ChooseDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                             std::getenv("WAYLAND_DISPLAY"));
-  if (!g_display.platform.empty()) setenv("QT_QPA_PLATFORM", g_display.platform.c_str(), 1);
+  if (!g_display.platform.empty()) qputenv("QT_QPA_PLATFORM", g_display.platform.c_str());
   RuntimeFolder runtime;
 
   g_starting = true;

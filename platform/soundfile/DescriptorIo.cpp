@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/soundfile/DescriptorIo.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
 #include <limits>
 #include <mutex>
+
+#include "platform/soundfile/PlainFile.h"
 
 namespace soundfile::detail {
 
@@ -26,9 +26,9 @@ DescriptorIo::~DescriptorIo() {
 
 int DescriptorIo::Close() {
   if (fd_ < 0) return 0;
-  const int result = ::close(fd_);
+  const int error = CloseFile(fd_);
   fd_ = -1;
-  return result == 0 ? 0 : errno;
+  return error;
 }
 
 SF_VIRTUAL_IO* DescriptorIo::Callbacks() {
@@ -95,8 +95,8 @@ int64_t DescriptorIo::ReadBytes(void* data, int64_t count) {
   if (position_ >= length_ || count >= length_ - position_) reachedEnd_ = true;
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n =
-        ::pread(fd_, static_cast<char*>(data) + done, static_cast<size_t>(count - done), position_);
+    const int64_t n =
+        ReadAt(fd_, static_cast<char*>(data) + done, static_cast<size_t>(count - done), position_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) lastError_ = errno;
     if (n <= 0) break;
@@ -110,8 +110,8 @@ int64_t DescriptorIo::WriteBytes(const void* data, int64_t count) {
   if (count <= 0 || fd_ < 0) return 0;
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pwrite(fd_, static_cast<const char*>(data) + done,
-                               static_cast<size_t>(count - done), position_);
+    const int64_t n = WriteAt(fd_, static_cast<const char*>(data) + done,
+                              static_cast<size_t>(count - done), position_);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       lastError_ = n < 0 ? errno : EIO;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/soundfile/RecordingWriter.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/soundfile/DescriptorIo.h"
+#include "platform/soundfile/PlainFile.h"
 #include "platform/soundfile/Texts.h"
 
 namespace soundfile {
@@ -87,7 +87,7 @@ bool RecordingWriter::Open(const std::string& path, int sampleRate, int channels
     return refuse("cannot record " + std::to_string(channels) + " channels at " +
                   std::to_string(sampleRate) + " Hz");
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = detail::CreateForWriting(path);
   if (fd < 0) return refuse("cannot create " + Quoted(path) + ": " + ErrorText(errno));
 
   auto file = std::make_unique<File>();

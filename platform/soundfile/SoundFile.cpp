@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/soundfile/SoundFile.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +11,7 @@
 #include <memory>
 
 #include "platform/soundfile/DescriptorIo.h"
+#include "platform/soundfile/PlainFile.h"
 #include "platform/soundfile/Texts.h"
 
 namespace soundfile {
@@ -48,35 +46,42 @@ ReadResult Failure(ReadError error, const std::string& message) {
   return result;
 }
 
+ReadResult FolderFailure(const std::string& path) {
+  return Failure(ReadError::NotReadable, Quoted(path) + " is a folder, not a sound file");
+}
+
 // Opens `path` as a plain file for reading; null with `failure` set otherwise.
 std::unique_ptr<DescriptorIo> OpenPlainFile(const std::string& path, ReadResult* failure) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = detail::OpenForReading(path);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) {
       *failure = Failure(ReadError::Missing, Quoted(path) + " does not exist");
+    } else if (error == EISDIR) {
+      *failure = FolderFailure(path);
     } else {
       *failure =
           Failure(ReadError::NotReadable, Quoted(path) + " cannot be read: " + ErrorText(error));
     }
     return nullptr;
   }
-  struct stat info {};
-  const int statError = ::fstat(fd, &info) == 0 ? 0 : errno;
-  if (statError != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  detail::FileKind kind = detail::FileKind::Other;
+  int64_t length = 0;
+  const int statError = detail::Inspect(fd, &kind, &length);
+  if (statError != 0 || kind != detail::FileKind::Plain) {
+    detail::CloseFile(fd);
     if (statError != 0) {
       *failure = Failure(ReadError::NotReadable,
                          Quoted(path) + " cannot be read: " + ErrorText(statError));
-    } else if (S_ISDIR(info.st_mode)) {
-      *failure = Failure(ReadError::NotReadable, Quoted(path) + " is a folder, not a sound file");
+    } else if (kind == detail::FileKind::Folder) {
+      *failure = FolderFailure(path);
     } else {
       // A pipe or a device could block or never end.
       *failure = Failure(ReadError::NotReadable, Quoted(path) + " is not a plain file");
     }
     return nullptr;
   }
-  return std::make_unique<DescriptorIo>(fd, static_cast<int64_t>(info.st_size));
+  return std::make_unique<DescriptorIo>(fd, length);
 }
 
 // Refuses, before libsndfile sees it, a file that does not start like one of

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+#include "measure/Pi.h"
+
 namespace wave {
 
 constexpr int kBandLimitedHalfWidth = 16;                    // frames either side
@@ -31,7 +33,7 @@ inline double BandLimitedKernel(double u) {
   if (std::fabs(ratio) >= 1.0) return 0.0;
   const double window = BesselI0(kBandLimitedKaiserBeta * std::sqrt(1.0 - ratio * ratio)) /
                         BesselI0(kBandLimitedKaiserBeta);
-  const double sinc = u == 0.0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u);
+  const double sinc = u == 0.0 ? 1.0 : std::sin(measure::kPi * u) / (measure::kPi * u);
   return sinc * window;
 }
 

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "measure/Pi.h"
 #include "platform/wave/BandLimited.h"
 #include "platform/wave/Device.h"
 #include "platform/wave/RoomModel.h"
@@ -84,7 +85,7 @@ struct Biquad {
 constexpr int kSections = 3;
 std::array<Biquad, kSections> SpeakerResponse(double rate) {
   auto section = [rate](int type, double hz, double q, double gainDb) {
-    const double w = 2 * M_PI * std::min(hz, 0.45 * rate) / rate;
+    const double w = 2 * measure::kPi * std::min(hz, 0.45 * rate) / rate;
     const double cw = std::cos(w), alpha = std::sin(w) / (2 * q), a = std::pow(10, gainDb / 40);
     double b0, b1, b2, a0, a1, a2;
     if (type == 0) {  // high-pass

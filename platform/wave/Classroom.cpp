@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 
+#include "measure/Pi.h"
 #include "platform/numbers/Numbers.h"
 #include "platform/wave/BandLimited.h"
 
@@ -56,7 +57,7 @@ double Norm(const Vec& a) {
 }
 
 double Radians(double degrees) {
-  return degrees * M_PI / 180.0;
+  return degrees * measure::kPi / 180.0;
 }
 
 double Volume(const Classroom& room) {
@@ -242,7 +243,7 @@ class Noise {
       return spare_;
     }
     const double radius = std::sqrt(-2.0 * std::log(Uniform()));
-    const double turn = 2.0 * M_PI * Uniform();
+    const double turn = 2.0 * measure::kPi * Uniform();
     spare_ = radius * std::sin(turn);
     hasSpare_ = true;
     return radius * std::cos(turn);
@@ -280,7 +281,7 @@ std::vector<double> EnvelopedNoise(const Classroom& room, double frameRate, doub
   std::vector<double> raw(size_t(end - first + 2 * margin), 0.0);
   for (long n = first; n < end; ++n, decay *= fallPerFrame) {
     const double t = double(n) - start;
-    const double fade = t < fadeFrames ? 0.5 - 0.5 * std::cos(M_PI * t / fadeFrames) : 1.0;
+    const double fade = t < fadeFrames ? 0.5 - 0.5 * std::cos(measure::kPi * t / fadeFrames) : 1.0;
     raw[size_t(n - first + margin)] = noise.Next() * fade * decay;
   }
   return raw;

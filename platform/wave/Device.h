@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/wave/Devices.h"
+#include "platform/wave/GuiWakeUp.h"
 #include "platform/wave/SpscRing.h"
 #include "platform/wave/Wave.h"
 
 class QObject;
-class QSocketNotifier;
 
 namespace wave::detail {
 
@@ -74,7 +74,7 @@ class Device {
   void CountXrun() { xruns_.fetch_add(1, std::memory_order_relaxed); }
 
   // ---- GUI thread ----
-  bool StartNotifier();  // eventfd and its socket notifier; false when that fails
+  bool StartNotifier();  // the GUI thread's wake-up; false when that fails
   void Post(int message, WAVEHDR* header);
   // Turns finished buffers into notifications. Returns how many.
   int DrainDone();
@@ -123,8 +123,7 @@ class Device {
 
   SpscRing<WAVEHDR*, kMaxQueued> submitted_;  // GUI -> device thread
   SpscRing<WAVEHDR*, kMaxQueued> done_;       // device thread -> GUI
-  int eventFd_ = -1;
-  QSocketNotifier* notifier_ = nullptr;
+  GuiWakeUp wakeUp_;
 
   // GUI thread: every buffer handed over and not yet given back, in order.
   WAVEHDR* queued_[kMaxQueued] = {};

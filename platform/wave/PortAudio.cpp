@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "platform/wave/Device.h"
+#include "platform/wave/PortAudioHost.h"
 #include "platform/wave/PortAudioStream.h"
 #include "platform/wave/PortAudioSystem.h"
 #include "platform/wave/PortAudioWorker.h"

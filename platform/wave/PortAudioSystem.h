@@ -8,8 +8,7 @@
 // PortAudio's order; a device is left out when number 0 already opens it in
 // every direction it has channels for, so that it is not listed twice.
 //
-// Threads: the PortAudio worker (PortAudioWorker.h) only, but for
-// PrepareLibraries.
+// Threads: the PortAudio worker (PortAudioWorker.h) only.
 #pragma once
 
 #include <portaudio.h>
@@ -20,11 +19,6 @@
 #include "platform/wave/Devices.h"
 
 namespace wave::detail {
-
-// Sets what the sound libraries read when PortAudio starts: no JACK server
-// started just to look for devices, ALSA's and the libraries' messages kept
-// off the terminal. GUI thread, once, before the worker's first call.
-void PrepareLibraries();
 
 class PortAudioSystem {
  public:

@@ -4,11 +4,7 @@
 // notifications. The backends only move audio.
 #include "platform/wave/Wave.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
@@ -68,24 +64,14 @@ void ForEachDeviceImpl(void (*fn)(Device&, void*), void* context) {
 Device::Device(bool output, const WAVEFORMATEX& format, QObject* callback, Engine* engine)
     : output_(output), format_(format), callback_(callback), engine_(engine) {}
 
-Device::~Device() {
-  delete notifier_;
-  if (eventFd_ >= 0) ::close(eventFd_);
-}
+Device::~Device() = default;
 
 bool Device::StartNotifier() {
-  eventFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (eventFd_ < 0) return false;
-  notifier_ = new QSocketNotifier(eventFd_, QSocketNotifier::Read);
-  QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { DrainDone(); });
-  return true;
+  return wakeUp_.Start([this] { DrainDone(); });
 }
 
 void Device::Signal() {
-  if (eventFd_ < 0) return;
-  const uint64_t one = 1;
-  // Non-blocking; a full counter (EAGAIN) still leaves the descriptor readable.
-  [[maybe_unused]] const ssize_t n = ::write(eventFd_, &one, sizeof one);
+  wakeUp_.Wake();
 }
 
 void Device::Post(int message, WAVEHDR* header) {
@@ -184,10 +170,7 @@ void Device::Resume() {
 }
 
 int Device::DrainDone() {
-  if (eventFd_ >= 0) {
-    uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(eventFd_, &count, sizeof count);
-  }
+  wakeUp_.Acknowledge();
   int drained = 0;
   WAVEHDR* header = nullptr;
   while (done_.TryPop(&header)) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/scope/Main.h"
+#include "measure/Pi.h"
 
 namespace {
 
@@ -238,10 +239,10 @@ TEST_F(PlotTest, GoldenClickAndEcho) {
   // on the right, over a faint hum; the zero moved to the click.
   for (int i = 0; i < 4096; ++i) {
     const double t = i / 44.1;
-    const double hum = 2.0 * std::sin(2 * M_PI * t / 20.0);
+    const double hum = 2.0 * std::sin(2 * measure::kPi * t / 20.0);
     auto burst = [&](double at, double amplitude) {
       const double u = t - at;
-      return u < 0 ? 0.0 : amplitude * std::exp(-u / 0.8) * std::sin(2 * M_PI * u / 0.35);
+      return u < 0 ? 0.0 : amplitude * std::exp(-u / 0.8) * std::sin(2 * measure::kPi * u / 0.35);
     };
     form.LeftSamples[i] = static_cast<float>(hum + burst(5.0, 90.0) + burst(40.0, 35.0));
     form.RightSamples[i] = static_cast<float>(-hum + burst(6.5, 70.0) + burst(42.0, 30.0));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Signals.h"
+#include "measure/Pi.h"
 
 namespace measure::test {
 
@@ -21,7 +22,7 @@ inline Pulse OurClick() {
     constexpr double a = 16;
     if (std::fabs(t) >= a) return 0.0;
     if (std::fabs(t) < 1e-12) return 1.0;
-    const double x = M_PI * t;
+    const double x = measure::kPi * t;
     return std::sin(x) / x * std::sin(x / a) / (x / a);
   };
   return [kernel](double t) { return kernel(t - 16) - kernel(t - 18); };
@@ -32,10 +33,10 @@ inline Pulse OurClick() {
 // same `seed` gives the same clap.
 inline Pulse Clap(double rate, uint32_t seed) {
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> frequency(500, 5000), phase(0, 2 * M_PI);
+  std::uniform_real_distribution<double> frequency(500, 5000), phase(0, 2 * measure::kPi);
   std::vector<double> w, p;
   for (int k = 0; k < 12; ++k) {
-    w.push_back(2 * M_PI * frequency(random) / rate);
+    w.push_back(2 * measure::kPi * frequency(random) / rate);
     p.push_back(phase(random));
   }
   const double attack = 0.3e-3 * rate, decay = 3e-3 * rate;

@@ -10,13 +10,15 @@
 #include <random>
 #include <vector>
 
+#include "measure/Pi.h"
+
 namespace measure::test {
 
 using Pulse = std::function<double(double)>;  // time in frames after the onset -> level
 
 // A Gaussian-windowed tone: smooth and band-limited well below the Nyquist rate.
 inline Pulse Gabor(double frequencyHz, double widthMs, double rate) {
-  const double w = 2 * M_PI * frequencyHz / rate, s = widthMs * rate / 1000.0;
+  const double w = 2 * measure::kPi * frequencyHz / rate, s = widthMs * rate / 1000.0;
   return [w, s](double t) {
     const double u = t - 3 * s;  // centred three widths after the onset
     return std::exp(-0.5 * u * u / (s * s)) * std::cos(w * u);
@@ -25,7 +27,7 @@ inline Pulse Gabor(double frequencyHz, double widthMs, double rate) {
 
 // A small loudspeaker's ringing: a tone that rises as t^3 and decays over `decayMs`.
 inline Pulse Ringing(double frequencyHz, double decayMs, double rate) {
-  const double w = 2 * M_PI * frequencyHz / rate, tau = decayMs * rate / 1000.0;
+  const double w = 2 * measure::kPi * frequencyHz / rate, tau = decayMs * rate / 1000.0;
   return [w, tau](double t) {
     if (t <= 0) return 0.0;
     const double x = t / tau;

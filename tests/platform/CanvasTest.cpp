@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "measure/Pi.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/QtConvert.h"
@@ -397,7 +398,7 @@ TEST(CanvasTurnedText, OtherAnglesTurnAboutThePoint) {
   // Every changed pixel, turned back by 45 degrees about (x, y), lies in the
   // upright cell (give or take a pixel), and the cell is mostly covered.
   int changed = 0;
-  const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+  const double c = std::cos(measure::kPi / 4), s = std::sin(measure::kPi / 4);
   for (int py = 0; py < slanted.height(); ++py)
     for (int px = 0; px < slanted.width(); ++px) {
       const QRgb colour = slanted.pixel(px, py);

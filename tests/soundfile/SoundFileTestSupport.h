@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "measure/Pi.h"
+
 namespace soundfile::test {
 
 // A fresh folder under the test temp folder, removed with everything in it.
@@ -79,7 +81,7 @@ inline std::vector<int32_t> ToneSamples(int64_t frames, int channels, int rate) 
   std::vector<int32_t> samples(static_cast<size_t>(frames * channels));
   for (int64_t i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) {
-      const double phase = 2 * M_PI * 440.0 * (c + 1) * double(i) / rate;
+      const double phase = 2 * measure::kPi * 440.0 * (c + 1) * double(i) / rate;
       samples[static_cast<size_t>(i * channels + c)] =
           static_cast<int32_t>(std::lround(0.5 / (c + 1) * std::sin(phase) * 2147483647.0));
     }

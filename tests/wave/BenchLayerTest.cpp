@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WaveTestSupport.h"
+#include "measure/Pi.h"
 #include "platform/wave/Bench.h"
 #include "platform/wave/Wave.h"
 
@@ -388,7 +389,7 @@ double Reconstruct(const std::vector<double>& y, double tau) {
   const int centre = static_cast<int>(std::floor(tau));
   for (int n = std::max(0, centre - 48); n <= std::min<int>(y.size() - 1, centre + 48); ++n) {
     const double u = tau - n;
-    sum += y[n] * (u == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u));
+    sum += y[n] * (u == 0 ? 1.0 : std::sin(measure::kPi * u) / (measure::kPi * u));
   }
   return sum;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "WaveTestSupport.h"
+#include "measure/Pi.h"
 #include "platform/wave/Wave.h"
 
 namespace wave::test {
@@ -51,7 +52,7 @@ double At(const std::vector<int16_t>& s, int c, double t) {
   const int centre = int(std::floor(t));
   for (int n = std::max(0, centre - 48); n <= std::min<int>(s.size() / 2 - 1, centre + 48); ++n) {
     const double u = t - n;
-    sum += s[2 * n + c] * (u == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u));
+    sum += s[2 * n + c] * (u == 0 ? 1.0 : std::sin(measure::kPi * u) / (measure::kPi * u));
   }
   return sum / 32768.0;
 }

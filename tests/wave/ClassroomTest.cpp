@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/Pi.h"
 #include "platform/wave/Classroom.h"
 
 namespace wave::room {
@@ -45,7 +46,7 @@ double Interpolator(double u) {
   constexpr double kHalfWidth = 32, kScale = 0.72, kBeta = 8;
   const double ratio = u / kHalfWidth;
   if (std::fabs(ratio) >= 1) return 0;
-  const double x = M_PI * kScale * u;
+  const double x = measure::kPi * kScale * u;
   const double sinc = x == 0 ? 1.0 : std::sin(x) / x;
   return kScale * sinc * std::cyl_bessel_i(0.0, kBeta * std::sqrt(1 - ratio * ratio)) /
          std::cyl_bessel_i(0.0, kBeta);
@@ -204,7 +205,7 @@ TEST(ClassroomDirectivity, TheLoudspeakerIsQuieterOffItsAxis) {
     double angle;
     double fallDb[2];  // left, right
   };
-  const double at45 = 20 * (1 - std::cos(M_PI / 4)) / 2;
+  const double at45 = 20 * (1 - std::cos(measure::kPi / 4)) / 2;
   const Case cases[] = {
       {Aim::Left, 90, {0, 10}},   {Aim::Right, 90, {10, 0}}, {Aim::None, 90, {at45, at45}},
       {Aim::None, 180, {10, 10}}, {Aim::Left, 180, {0, 20}}, {Aim::None, 0, {0, 0}},
@@ -299,7 +300,7 @@ double ShareAboveBand(const std::vector<float>& taps, long first, int count) {
   std::vector<double> x(count);
   double total = 0;
   for (int n = 0; n < count; ++n) {
-    const double p = 2 * M_PI * n / (count - 1);
+    const double p = 2 * measure::kPi * n / (count - 1);
     const double w =
         0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p);
     x[n] = w * taps[first + n];
@@ -309,8 +310,8 @@ double ShareAboveBand(const std::vector<float>& taps, long first, int count) {
   for (int k = int(std::ceil(0.45 * count)); k <= count / 2; ++k) {
     double re = 0, im = 0;
     for (int n = 0; n < count; ++n) {
-      re += x[n] * std::cos(2 * M_PI * k * n / count);
-      im -= x[n] * std::sin(2 * M_PI * k * n / count);
+      re += x[n] * std::cos(2 * measure::kPi * k * n / count);
+      im -= x[n] * std::sin(2 * measure::kPi * k * n / count);
     }
     above += (k == count / 2 ? 1 : 2) * (re * re + im * im) / count;
   }

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Qt wants a private runtime folder; a process started without a session (no
-// display, a container) has none, so it gets one of its own for its lifetime:
+// Qt on Linux wants a private runtime folder; a process started without a
+// session (no display, a container) has none, so it gets one of its own for
+// its lifetime:
 // made in the temporary folder (TMPDIR, else /tmp), named in XDG_RUNTIME_DIR,
 // and removed however the program ends. A fatal message from Qt ends it without
 // running destructors: by abort (qFatal, or a warning with QT_FATAL_WARNINGS
 // set), which the folder watches for, or by the program's own _Exit, which
-// calls RemoveNow first.
+// calls RemoveNow first. Windows has no such folder: there it does nothing.
 #pragma once
-
-#include <csignal>
 
 class RuntimeFolder {
  public:
@@ -22,6 +21,5 @@ class RuntimeFolder {
   static void RemoveNow();
 
  private:
-  struct sigaction keptAbortAction_ = {};
   bool made_ = false;
 };

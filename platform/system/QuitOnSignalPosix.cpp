@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/run/QuitOnSignal.h"
+#include "platform/system/QuitOnSignal.h"
 
 #include <unistd.h>
 

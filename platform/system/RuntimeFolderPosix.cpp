@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/startup/RuntimeFolder.h"
+#include "platform/system/RuntimeFolder.h"
 
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace {
 // The folder's path where the abort handler can read it: a signal handler may
 // call only async-signal-safe functions, rmdir among them.
 char g_folder[PATH_MAX] = "";
+struct sigaction g_keptAbortAction = {};
 
 void RemoveOnAbort(int signal) {
   RuntimeFolder::RemoveNow();
@@ -37,12 +39,12 @@ RuntimeFolder::RuntimeFolder() {
   action.sa_handler = RemoveOnAbort;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGABRT, &action, &keptAbortAction_);
+  sigaction(SIGABRT, &action, &g_keptAbortAction);
 }
 
 RuntimeFolder::~RuntimeFolder() {
   if (!made_) return;
-  sigaction(SIGABRT, &keptAbortAction_, nullptr);
+  sigaction(SIGABRT, &g_keptAbortAction, nullptr);
   RemoveNow();
 }
 
