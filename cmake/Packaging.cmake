@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation layout and the Debian package (made by `cpack -G DEB` in a
-# build folder; scripts/package.sh does it for the release build).
+# build folder; scripts/package.sh does it for the release build). A Windows
+# build installs the program's folder only.
 #
 # The version is the project version; the package adds a Debian revision.
 # The program's own files (program, menu entry, icons, metainfo, manual page)
@@ -36,6 +37,11 @@ function(zerdak_gzip target file)
   add_custom_target(${target} ALL DEPENDS ${file}.gz)
   add_dependencies(zerdak_install_files ${target})
 endfunction()
+
+# Windows has its zip and installer (scripts/windows.sh), not this package.
+if(WIN32)
+  return()
+endif()
 
 # The package's documents: the copyright in Debian's machine-readable format
 # and the Debian changelog, whose newest entry carries the package version.

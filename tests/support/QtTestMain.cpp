@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
       !std::getenv("QT_QPA_PLATFORM")) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QTemporaryDir settings;
   for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
