@@ -10,10 +10,12 @@ bool Set(const char* value) {
 }  // namespace
 
 DisplayChoice ChooseDisplay(const char* qpaPlatform, const char* x11Display,
-                            const char* waylandDisplay) {
+                            const char* waylandDisplay, const char* systemDesktop) {
   DisplayChoice choice;
   if (Set(qpaPlatform)) {
     choice.display = std::string("the Qt platform \"") + qpaPlatform + "\" (QT_QPA_PLATFORM)";
+  } else if (Set(systemDesktop)) {
+    choice.display = systemDesktop;
   } else if (Set(waylandDisplay)) {
     // Qt tries the entries in order: the native Wayland platform, then X
     // (XWayland) where the Wayland platform cannot start.

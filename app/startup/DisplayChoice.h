@@ -14,9 +14,10 @@ struct DisplayChoice {
 };
 
 // From the values of QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY (null or
-// empty when unset).
+// empty when unset), and the system's own desktop where it always has one
+// (SystemDesktop(): Windows), which then needs no choice.
 DisplayChoice ChooseDisplay(const char* qpaPlatform, const char* x11Display,
-                            const char* waylandDisplay);
+                            const char* waylandDisplay, const char* systemDesktop = nullptr);
 
 // The one sentence for standard error when the chosen display cannot be opened.
 std::string DisplayFailureText(const DisplayChoice& choice);

@@ -16,6 +16,7 @@
 #include "app/startup/DisplayChoice.h"
 #include "app/startup/Language.h"
 #include "app/startup/UnattendedRun.h"
+#include "platform/system/Desktop.h"
 #include "platform/system/QuitOnSignal.h"
 #include "platform/system/RuntimeFolder.h"
 
@@ -62,7 +63,7 @@ int RunUnattended(TForm1& form, TAnalysisWindow& analysis) {
 
 int RunWindowProgram(int argc, char** argv) {
   g_display = ChooseDisplay(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                            std::getenv("WAYLAND_DISPLAY"));
+                            std::getenv("WAYLAND_DISPLAY"), SystemDesktop());
   if (!g_display.platform.empty()) qputenv("QT_QPA_PLATFORM", g_display.platform.c_str());
   RuntimeFolder runtime;
 

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Tests the Windows build under Wine, in a Wine prefix of its own and with a
+# private PulseAudio server (a null sink whose monitor is the default source)
+# behind Wine's sound drivers:
+#   1. the test suite, cross-built, with Wine as CTest's emulator;
+#   2. zerdak.com measure on the bench, and through WASAPI and MME on the
+#      null sink's loopback;
+#   3. the installer, silently: the installed program's --version, measure on
+#      the bench, analyse of a recording in a folder and under a name with
+#      umlauts, and the uninstaller, which leaves nothing behind;
+#   4. pictures of both windows as Wine shows them under Xvfb.
+#
+#   scripts/windows/test.sh BUILD QT_PREFIX NAME
+# (called by scripts/windows.sh --test, after the build)
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+qt=$2
+name=$3
+root=$(cd "$(dirname "$0")/../.." && pwd)
+program="$build/program/app"
+pictures="$build/pictures"
+mkdir -p "$pictures"
+
+export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine finds Qt's and the MinGW runtime's libraries through WINEPATH.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+export WINEPATH="Z:${qt//\//\\}\\bin;Z:${runtime//\//\\};Z:\\usr\\x86_64-w64-mingw32\\lib"
+wineboot -i >/dev/null 2>&1
+
+bash "$root/scripts/pulseaudio-start.sh" "$build/pulse.env"
+# shellcheck disable=SC1091
+source "$build/pulse.env"
+trap 'bash "$root/scripts/pulseaudio-stop.sh" "$build/pulse.env"; wineserver -k || true' EXIT
+
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "windows test: passed: $what" >&2
+  else
+    echo "windows test: FAILED: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# 1. The suite.
+check "the test suite under Wine" \
+  ctest --test-dir "$build/program" -j"$(nproc)" --output-on-failure --timeout 300
+
+# 2. The command line on the bench and on the sound server.
+measure_prints_delay() {
+  local out
+  out=$("$@" 2>&1) || { echo "$out" >&2; return 1; }
+  echo "$out" | grep -q "delay" || { echo "$out" >&2; return 1; }
+}
+check "zerdak.com measure on the bench" \
+  env ZERDAK_AUDIO=bench measure_prints_delay wine "$program/zerdak.com" measure --clicks 10
+check "zerdak.com --list-devices names WASAPI and MME devices" \
+  bash -c "wine '$program/zerdak.com' --list-devices | tee '$build/devices.txt' | grep -q 'Windows WASAPI' && grep -q 'MME' '$build/devices.txt'"
+for host in WASAPI MME; do
+  check "zerdak.com measure through $host" \
+    measure_prints_delay wine "$program/zerdak.com" measure --clicks 10 \
+    --input "$host" --output "$host"
+done
+
+# 3. The installer.
+installed="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Programs/Zerdak"
+check "the installer installs silently" wine "$build/$name-setup.exe" /S
+check "the installed program says its version" \
+  bash -c "wine '$installed/zerdak.exe' --version | grep -q '^zerdak '"
+folder="$WINEPREFIX/drive_c/Physik Übungen"
+mkdir -p "$folder"
+check "the installed program measures on the bench and records" \
+  env ZERDAK_AUDIO=bench measure_prints_delay wine "$installed/zerdak.com" measure --clicks 10 \
+  --record "C:\\Physik Übungen\\Messung Schüler ä.wav"
+check "the installed program analyses a recording named with umlauts" \
+  measure_prints_delay wine "$installed/zerdak.com" analyse "C:\\Physik Übungen\\Messung Schüler ä.wav"
+check "the Start menu has its entry" \
+  test -e "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zerdak.lnk"
+wine "$installed/uninstall.exe" /S
+for _ in $(seq 1 30); do [ -e "$installed" ] || break; sleep 1; done
+check "the uninstaller removes the program" test ! -e "$installed"
+
+# 4. Pictures.
+bash "$root/scripts/windows/pictures.sh" "$program" "$pictures" || failures=$((failures + 1))
+
+if [ "$failures" -gt 0 ]; then
+  echo "windows test: $failures failed" >&2
+  exit 1
+fi
+echo "windows test: all passed" >&2
