@@ -46,4 +46,9 @@ void KeepHostModulesLoaded() {
       nullptr);
 }
 
+PaDeviceIndex DefaultDevice(bool output, bool (*)(PaDeviceIndex, bool)) {
+  // ALSA's "default" device, which a sound server serves where one runs.
+  return output ? Pa_GetDefaultOutputDevice() : Pa_GetDefaultInputDevice();
+}
+
 }  // namespace wave::detail

@@ -82,8 +82,11 @@ bool PortAudioSystem::Start() {
 }
 
 void PortAudioSystem::Number() {
-  const PaDeviceIndex input = Pa_GetDefaultInputDevice();
-  const PaDeviceIndex output = Pa_GetDefaultOutputDevice();
+  auto measures = [](PaDeviceIndex index, bool output) {
+    return CheckFormat(index, output) == FormatCheck::Supported;
+  };
+  const PaDeviceIndex input = DefaultDevice(false, measures);
+  const PaDeviceIndex output = DefaultDevice(true, measures);
   const Entry system{HasChannels(input, false) ? input : paNoDevice,
                      HasChannels(output, true) ? output : paNoDevice};
   entries_.push_back(system);

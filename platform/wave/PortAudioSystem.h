@@ -2,9 +2,10 @@
 // PortAudio itself: starting it quietly, looking for devices, numbering them
 // and asking each for the measurement's format. Internal to platform/wave.
 //
-// Numbering: number 0 opens PortAudio's default output device for output and
-// its default input device for input (on ALSA both are the "default" PCM,
-// which a sound server serves where one runs). The other devices follow in
+// Numbering: number 0 opens the system's default output device for output and
+// its default input device for input (PortAudioHost.h: on ALSA both are the
+// "default" PCM, which a sound server serves where one runs; on Windows
+// WASAPI's defaults where they take the measurement's format, else MME's). The other devices follow in
 // PortAudio's order; a device is left out when number 0 already opens it in
 // every direction it has channels for, so that it is not listed twice.
 //

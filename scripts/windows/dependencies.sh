@@ -58,13 +58,15 @@ autotools_build() {
   rm -rf "$build" && mkdir -p "$build" || return 1
   # Debian's patches leave configure.ac and Makefile.am newer than what was
   # made from them, and make would then want the upstream's automake version.
-  find "$source" -exec touch -d 2000-01-01 {} + || return 1
-  find "$source" \( -name aclocal.m4 -o -name configure -o -name Makefile.in \
+  # In a copy of the source: not every package builds in a folder of its own.
+  cp -a "$source/." "$build/" || return 1
+  find "$build" -exec touch -d 2000-01-01 {} + || return 1
+  find "$build" \( -name aclocal.m4 -o -name configure -o -name Makefile.in \
     -o -name config.h.in \) -exec touch {} + || return 1
   (cd "$build" &&
     PKG_CONFIG_LIBDIR=$(pkgconfig_path) \
       CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-gcc-ar-posix RANLIB=$host-gcc-ranlib-posix \
-      "$source/configure" --host=$host --prefix="$prefix" --enable-static --disable-shared "$@" &&
+      ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared "$@" &&
     make -j"$jobs" && make install) || return 1
   rm -rf "$build"
 }
@@ -90,12 +92,21 @@ pkgconfig_path() {
   (IFS=: && echo "${dirs[*]}")
 }
 
-apply_patches() {
-  local name=$1 source=$2 patch
-  for patch in "$here"/patches/"$name"-*.patch; do
-    [ -e "$patch" ] || continue
-    patch -d "$source" -p1 --forward --silent <"$patch" >&2 || true
-  done
+# patched NAME SOURCE KEY: SOURCE itself, or where the library has patches a
+# copy of it with them applied, so that the unpacked source stays as Debian
+# ships it.
+patched() {
+  local name=$1 source=$2 key=$3 patch copy
+  compgen -G "$here/patches/$name-*.patch" >/dev/null || { echo "$source"; return; }
+  copy="$cache/src/$name/patched-$key"
+  if [ ! -e "$copy/.patched" ]; then
+    rm -rf "$copy" && cp -a "$source" "$copy"
+    for patch in "$here"/patches/"$name"-*.patch; do
+      patch -d "$copy" -p1 --quiet <"$patch" >&2
+    done
+    touch "$copy/.patched"
+  fi
+  echo "$copy"
 }
 
 # Recipes. $1 is the source, $2 the prefix to install to.
@@ -130,7 +141,7 @@ build_fftw3() {
 }
 
 build_libsamplerate() {
-  autotools_build "$1" "$2" --disable-fftw --disable-sndfile --disable-alsa
+  cmake_build "$1" "$2" -DBUILD_TESTING=OFF -DLIBSAMPLERATE_EXAMPLES=OFF
 }
 
 build_portaudio19() {
@@ -174,8 +185,8 @@ build() {
   prefixes=()
   for library in "$@"; do prefixes+=("${prefix_of[$library]}"); done
   source=$(source_of "$name")
-  apply_patches "$name" "$source"
   key=$(key_of "$name" "$source")
+  source=$(patched "$name" "$source" "$key")
   prefix="$cache/$name-$key"
   if [ ! -e "$prefix/.built" ]; then
     note "building $name (log: $prefix.log)"
