@@ -56,8 +56,9 @@ measure_prints_delay() {
   out=$("$@" 2>&1) || { echo "$out" >&2; return 1; }
   echo "$out" | grep -q "delay" || { echo "$out" >&2; return 1; }
 }
+on_bench() { ZERDAK_AUDIO=bench "$@"; }
 check "zerdak.com measure on the bench" \
-  env ZERDAK_AUDIO=bench measure_prints_delay wine "$program/zerdak.com" measure --clicks 10
+  on_bench measure_prints_delay wine "$program/zerdak.com" measure --clicks 10
 check "zerdak.com --list-devices names WASAPI and MME devices" \
   bash -c "wine '$program/zerdak.com' --list-devices | tee '$build/devices.txt' | grep -q 'Windows WASAPI' && grep -q 'MME' '$build/devices.txt'"
 for host in WASAPI MME; do
@@ -65,6 +66,24 @@ for host in WASAPI MME; do
     measure_prints_delay wine "$program/zerdak.com" measure --clicks 10 \
     --input "$host" --output "$host"
 done
+
+# Ctrl+C (which Wine hands to the program as a console's Ctrl+C) ends a
+# recording measurement with its summary, its recording finished, status 0.
+ctrl_c_ends_cleanly() {
+  local out="$build/ctrl-c" status=0
+  rm -rf "$out" && mkdir -p "$out"
+  ZERDAK_AUDIO=bench wine "$program/zerdak.com" measure --clicks 100000 \
+    --record "Z:${out//\//\\}\\ctrl-c.wav" >"$out/stdout" 2>"$out/stderr" &
+  local pid=$!
+  sleep 8
+  kill -INT "$pid"
+  wait "$pid" || status=$?
+  cat "$out/stdout" "$out/stderr" >&2
+  [ "$status" -eq 0 ] && grep -q "L->R delay" "$out/stdout" &&
+    [ "$(od -An -c -N4 "$out/ctrl-c.wav" | tr -d ' ')" = RIFF ] &&
+    [ "$(stat -c %s "$out/ctrl-c.wav")" -gt 100000 ]
+}
+check "Ctrl+C ends a measurement cleanly" ctrl_c_ends_cleanly
 
 # 3. The installer.
 installed="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/Programs/Zerdak"
@@ -74,7 +93,7 @@ check "the installed program says its version" \
 folder="$WINEPREFIX/drive_c/Physik Übungen"
 mkdir -p "$folder"
 check "the installed program measures on the bench and records" \
-  env ZERDAK_AUDIO=bench measure_prints_delay wine "$installed/zerdak.com" measure --clicks 10 \
+  on_bench measure_prints_delay wine "$installed/zerdak.com" measure --clicks 10 \
   --record "C:\\Physik Übungen\\Messung Schüler ä.wav"
 check "the installed program analyses a recording named with umlauts" \
   measure_prints_delay wine "$installed/zerdak.com" analyse "C:\\Physik Übungen\\Messung Schüler ä.wav"
