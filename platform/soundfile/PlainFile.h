@@ -31,4 +31,9 @@ int64_t WriteAt(int fd, const void* data, size_t count, int64_t offset);
 // Closes `fd`; 0, or the errno of a failing close.
 int CloseFile(int fd);
 
+// The system's text for errno value `error` in English whatever the
+// language, e.g. "No space left on device": on Linux the C locale's messages
+// (whatever LC_MESSAGES says), on Windows the C runtime's, which are English.
+std::string ErrorText(int error);
+
 }  // namespace soundfile::detail

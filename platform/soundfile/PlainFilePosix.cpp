@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 
 #include "platform/soundfile/PlainFile.h"
 
@@ -37,6 +39,12 @@ int64_t WriteAt(int fd, const void* data, size_t count, int64_t offset) {
 
 int CloseFile(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
+}
+
+std::string ErrorText(int error) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (c_locale != locale_t{}) return strerror_l(error, c_locale);
+  return "error " + std::to_string(error);
 }
 
 }  // namespace soundfile::detail

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/soundfile/PlainFile.h"
 
@@ -80,6 +81,11 @@ int64_t WriteAt(int fd, const void* data, size_t count, int64_t offset) {
 
 int CloseFile(int fd) {
   return ::_close(fd) == 0 ? 0 : errno;
+}
+
+std::string ErrorText(int error) {
+  // The C runtime keeps the text per thread.
+  return std::strerror(error);
 }
 
 }  // namespace soundfile::detail

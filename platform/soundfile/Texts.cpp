@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/soundfile/Texts.h"
 
-#include <locale.h>
-#include <string.h>
-
 #include "platform/numbers/Numbers.h"
 
 namespace soundfile::detail {
 
 std::string Quoted(const std::string& path) {
   return "'" + path + "'";
-}
-
-std::string ErrorText(int error) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  if (c_locale != locale_t{}) return strerror_l(error, c_locale);
-  return "error " + std::to_string(error);
 }
 
 std::string ByteSize(uint64_t bytes) {

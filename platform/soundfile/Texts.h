@@ -12,9 +12,6 @@ namespace soundfile::detail {
 // A path as messages show it: in single quotes.
 std::string Quoted(const std::string& path);
 
-// The system's text for errno value `error` in English (the C locale's
-// messages, whatever LC_MESSAGES says), e.g. "No space left on device".
-std::string ErrorText(int error);
 
 // A size for a person, with "." as the decimal point whatever the locale:
 // "512 bytes", "7.8 KiB", "64.0 MiB", "2.0 GiB".
