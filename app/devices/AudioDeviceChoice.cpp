@@ -13,19 +13,13 @@ QSettings Settings() {
   return QSettings(QStringLiteral("Zerdak"), QStringLiteral("Zerdak"));
 }
 
-// The number of the first device named `name` with channels in `direction`;
-// false when there is none. The empty name is the default device, 0.
+// The number of the device saved as `name` in `direction`; false when there is
+// none. The empty name is the default device, 0.
 bool NumberOf(const std::string& name, wave::Direction direction,
               const std::vector<wave::DeviceInfo>& devices, uint32_t* number) {
   *number = 0;
-  if (name.empty()) return true;
-  for (const wave::DeviceInfo& device : devices) {
-    if (device.name == name && device.Has(direction)) {
-      *number = device.number;
-      return true;
-    }
-  }
-  return false;
+  return name.empty() ||
+         wave::FindDevice(devices, name, direction, number, nullptr, wave::Naming::kSaved);
 }
 
 }  // namespace

@@ -53,11 +53,20 @@ std::vector<DeviceInfo> ListDevices(bool refresh) {
 }
 
 bool FindDevice(const std::vector<DeviceInfo>& devices, const std::string& text,
-                Direction direction, uint32_t* number, std::string* error) {
+                Direction direction, uint32_t* number, std::string* error, Naming naming) {
   auto fail = [error](const std::string& message) {
     if (error) *error = message;
     return false;
   };
+  if (naming == Naming::kSaved) {
+    for (const DeviceInfo& device : devices) {
+      if (device.name == text && device.Has(direction)) {
+        *number = device.number;
+        return true;
+      }
+    }
+    return fail("no device is called " + Quoted(text));
+  }
   const std::string wanted = Trim(text);
   if (wanted.empty()) return fail("no device named: the name is empty");
 

@@ -56,14 +56,21 @@ constexpr int kCheckedChannels = 2;
 // fault device have one device.
 std::vector<DeviceInfo> ListDevices(bool refresh = true);
 
-// The device that `text` names for `direction` among `devices`: a device
-// number ("3"), a device's whole name, or a part of exactly one name (letter
-// case ignored). Returns false with an English `error` that says why: no such
+// How a device is named: as typed (the command line's --input and --output),
+// or as saved (the devices dialog keeps a device's whole name).
+enum class Naming { kTyped, kSaved };
+
+// The device that `text` names for `direction` among `devices`. Typed: a
+// device number ("3"), a device's whole name, or a part of exactly one name
+// (letter case ignored). Saved: exactly a device's whole name, the first with
+// channels in that direction, so that a device that has gone is not taken
+// for another. Returns false with an English `error` that says why: no such
 // number, no name that matches, several that match (naming them), or a device
 // without channels in that direction. A device that refuses the format is
 // still found; opening it then fails with the device's own reason.
 bool FindDevice(const std::vector<DeviceInfo>& devices, const std::string& text,
-                Direction direction, uint32_t* number, std::string* error);
+                Direction direction, uint32_t* number, std::string* error,
+                Naming naming = Naming::kTyped);
 
 // The same against ListDevices(false): for "--input 3" or "--input 'USB Audio'".
 bool FindDevice(const std::string& text, Direction direction, uint32_t* number, std::string* error);

@@ -5,7 +5,8 @@
 # behind Wine's sound drivers:
 #   1. the test suite, cross-built, with Wine as CTest's emulator;
 #   2. zerdak.com measure on the bench, and through WASAPI and MME on the
-#      null sink's loopback;
+#      null sink's loopback (whose left channel is heard on both inputs),
+#      and Ctrl+C during a measurement;
 #   3. the installer, silently: the installed program's --version, measure on
 #      the bench, analyse of a recording in a folder and under a name with
 #      umlauts, and the uninstaller, which leaves nothing behind;
@@ -32,6 +33,11 @@ wineboot -i >/dev/null 2>&1
 bash "$root/scripts/pulseaudio-start.sh" "$build/pulse.env"
 # shellcheck disable=SC1091
 source "$build/pulse.env"
+# The click plays on the left channel only; the loopback hears it on both, so
+# that every buffer has a delay to measure.
+pactl load-module module-remap-source source_name=both master=zerdak.monitor \
+  master_channel_map=front-left,front-left channel_map=front-left,front-right >/dev/null
+pactl set-default-source both
 trap 'bash "$root/scripts/pulseaudio-stop.sh" "$build/pulse.env"; wineserver -k || true' EXIT
 
 failures=0
@@ -59,12 +65,23 @@ measure_prints_delay() {
 on_bench() { ZERDAK_AUDIO=bench "$@"; }
 check "zerdak.com measure on the bench" \
   on_bench measure_prints_delay wine "$program/zerdak.com" measure --clicks 10
-check "zerdak.com --list-devices names WASAPI and MME devices" \
-  bash -c "wine '$program/zerdak.com' --list-devices | tee '$build/devices.txt' | grep -q 'Windows WASAPI' && grep -q 'MME' '$build/devices.txt'"
-for host in WASAPI MME; do
-  check "zerdak.com measure through $host" \
+wine "$program/zerdak.com" --list-devices >"$build/devices.txt" 2>&1 || true
+cat "$build/devices.txt" >&2
+# device HOST COLUMN: the number of the first device of HOST that can record
+# (COLUMN 1) or play (COLUMN 0), from the listing's last two columns.
+device() {
+  awk -v host="$1" -v column="$2" \
+    'index($0, "  " host "  ") && $(NF - column) == "yes" { print $1; exit }' "$build/devices.txt"
+}
+for host in "Windows WASAPI" MME; do
+  input=$(device "$host" 1)
+  output=$(device "$host" 0)
+  check "zerdak.com --list-devices lists $host devices that record and play" \
+    test -n "$input" -a -n "$output"
+  [ -n "$input" ] && [ -n "$output" ] || continue
+  check "zerdak.com measure through $host (input $input, output $output)" \
     measure_prints_delay wine "$program/zerdak.com" measure --clicks 10 \
-    --input "$host" --output "$host"
+    --input "$input" --output "$output"
 done
 
 # Ctrl+C (which Wine hands to the program as a console's Ctrl+C) ends a

@@ -65,6 +65,7 @@ struct FindCase {
   Direction direction;
   int number;         // the device found, -1 for none
   const char* error;  // the whole message when none is found
+  Naming naming = Naming::kTyped;
 };
 
 class FindDeviceByText : public testing::TestWithParam<FindCase> {};
@@ -73,7 +74,7 @@ TEST_P(FindDeviceByText, FindsOneDeviceOrSaysWhyNot) {
   const FindCase& c = GetParam();
   uint32_t number = 77;
   std::string error;
-  const bool found = FindDevice(kLaptop, c.text, c.direction, &number, &error);
+  const bool found = FindDevice(kLaptop, c.text, c.direction, &number, &error, c.naming);
   if (c.number >= 0) {
     EXPECT_TRUE(found) << error;
     EXPECT_EQ(number, static_cast<uint32_t>(c.number));
@@ -108,6 +109,17 @@ const FindCase kFindCases[] = {
     {"UnknownName", "Scarlett", Direction::Input, -1, "no device is called \"Scarlett\""},
     {"NegativeNumberIsAName", "-1", Direction::Input, -1, "no device is called \"-1\""},
     {"Empty", "  ", Direction::Input, -1, "no device named: the name is empty"},
+    // A saved name is a whole name, exactly: a device that has gone is not
+    // taken for another one whose name holds it.
+    {"SavedWholeName", "sysdefault", Direction::Input, 6, "", Naming::kSaved},
+    {"SavedNameIsNotANumber", "3", Direction::Output, -1, "no device is called \"3\"",
+     Naming::kSaved},
+    {"SavedNameIsNotAPart", "Blue Yeti", Direction::Input, -1, "no device is called \"Blue Yeti\"",
+     Naming::kSaved},
+    {"SavedNameInAnotherCase", "SYSDEFAULT", Direction::Output, -1,
+     "no device is called \"SYSDEFAULT\"", Naming::kSaved},
+    {"SavedNameWithoutThatDirection", "Blue Yeti: USB Audio (hw:3,0)", Direction::Output, -1,
+     "no device is called \"Blue Yeti: USB Audio (hw:3,0)\"", Naming::kSaved},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FindDeviceByText, testing::ValuesIn(kFindCases),
