@@ -37,6 +37,9 @@ PKG_CONFIG_LIBDIR=$(IFS=: && echo "${pkgconfig_dirs[*]}")
 export PKG_CONFIG="$PWD/scripts/windows/pkg-config-static"
 
 echo "windows: building Zerdak" >&2
+# Configured afresh each time: pkg-config's answers are cached, and a rebuilt
+# library lives under a new folder. What was compiled stays.
+rm -f "$build/program/CMakeCache.txt"
 cmake -S . -B "$build/program" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WindowsToolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DZERDAK_BUILD_BENCH=OFF -DZERDAK_BUILD_TESTS=$test \

@@ -117,7 +117,9 @@ build_libvorbis() { cmake_build "$1" "$2" -DBUILD_TESTING=OFF; }
 
 build_opus() {
   # Debian's tarball lacks a file Opus's CMake build reads; configure works.
-  autotools_build "$1" "$2" --disable-doc --disable-extra-programs
+  # Without the fortified string calls, which would need MinGW's libssp:
+  # configure adds _FORTIFY_SOURCE unless it is set already.
+  autotools_build "$1" "$2" --disable-doc --disable-extra-programs CPPFLAGS=-D_FORTIFY_SOURCE=0
 }
 
 build_flac() {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -26,17 +25,29 @@ namespace soundfile::test {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = testing::TempDir() + "zerdak-soundfile-XXXXXX";
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
+    const std::filesystem::path base = testing::TempDir();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate =
+          base / ("zerdak-soundfile-" + std::to_string(random() % 1000000000));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    }
+    if (path_.empty()) ADD_FAILURE() << "cannot make a folder in " << base.string();
   }
   ~TempDir() {
+    if (path_.empty()) return;
     std::error_code ignored;
     // Folders a test made read-only must become writable to be removed.
+    const auto writable = [&ignored](const std::filesystem::path& folder) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+    };
+    writable(path_);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-      if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0755);
+      if (entry.is_directory(ignored)) writable(entry.path());
     }
-    ::chmod(path_.c_str(), 0755);
     std::filesystem::remove_all(path_, ignored);
   }
   TempDir(const TempDir&) = delete;

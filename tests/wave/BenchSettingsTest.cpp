@@ -3,6 +3,8 @@
 // with a message that names the culprit.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -108,21 +110,21 @@ TEST(BenchSettings, EnvironmentIsReadAndABadValueIsReported) {
   const std::string saved = old ? old : "";
   Settings s;
   std::string error;
-  unsetenv("ZERDAK_BENCH");
+  qunsetenv("ZERDAK_BENCH");
   ASSERT_TRUE(SettingsFromEnvironment(&s, &error));
   EXPECT_DOUBLE_EQ(s.right, 0.60);
-  setenv("ZERDAK_BENCH", "right=0.45,temp=0", 1);
+  qputenv("ZERDAK_BENCH", QByteArray("right=0.45,temp=0"));
   ASSERT_TRUE(SettingsFromEnvironment(&s, &error));
   EXPECT_DOUBLE_EQ(s.right, 0.45);
   EXPECT_DOUBLE_EQ(s.temp, 0);
-  setenv("ZERDAK_BENCH", "right=far", 1);
+  qputenv("ZERDAK_BENCH", QByteArray("right=far"));
   EXPECT_FALSE(SettingsFromEnvironment(&s, &error));
   EXPECT_NE(error.find("ZERDAK_BENCH"), std::string::npos) << error;
   EXPECT_NE(error.find("far"), std::string::npos) << error;
   if (old) {
-    setenv("ZERDAK_BENCH", saved.c_str(), 1);
+    qputenv("ZERDAK_BENCH", QByteArray::fromStdString(saved));
   } else {
-    unsetenv("ZERDAK_BENCH");
+    qunsetenv("ZERDAK_BENCH");
   }
 }
 
