@@ -29,6 +29,12 @@ export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPATH="Z:${qt//\//\\}\\bin;Z:${runtime//\//\\};Z:\\usr\\x86_64-w64-mingw32\\lib"
 wineboot -i >/dev/null 2>&1
+# The fonts the suite's pictures are drawn with on Linux (Debian's DejaVu).
+cp /usr/share/fonts/truetype/dejavu/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+# Wine's desktop process starts with the first program that makes a window
+# (Qt makes one to dispatch events) and inherits that program's output pipe;
+# CTest would then wait for it forever. Started here, it holds /dev/null.
+wine "$build/program/tests/numbers/numbers_test.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null
 
 bash "$root/scripts/pulseaudio-start.sh" "$build/pulse.env"
 # shellcheck disable=SC1091

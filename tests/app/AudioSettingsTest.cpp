@@ -57,7 +57,9 @@ TEST_F(Settings, TheChoiceIsKeptAcrossStartsUnderZerdak) {
   EXPECT_EQ(LoadAudioDeviceChoice().output, "");
   SaveAudioDeviceChoice({"Scarlett 2i2 USB: Audio (hw:2,0)", "default"});
   const QSettings file(QStringLiteral("Zerdak"), QStringLiteral("Zerdak"));
-  EXPECT_TRUE(file.fileName().contains("Zerdak/Zerdak")) << file.fileName().toStdString();
+  // A file on Linux, the registry on Windows: both under Zerdak, Zerdak.
+  const QString where = QString(file.fileName()).replace('\\', '/');
+  EXPECT_TRUE(where.contains("Zerdak/Zerdak")) << file.fileName().toStdString();
   EXPECT_EQ(file.value("devices/input").toString(), "Scarlett 2i2 USB: Audio (hw:2,0)");
   const AudioDeviceChoice loaded = LoadAudioDeviceChoice();
   EXPECT_EQ(loaded.input, "Scarlett 2i2 USB: Audio (hw:2,0)");

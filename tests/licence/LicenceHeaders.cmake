@@ -2,6 +2,8 @@
 # Every source, build and script file names its licence in its first lines:
 # run as `cmake -DSOURCE_DIR=... -P LicenceHeaders.cmake`, it lists the files
 # that do not and fails.
+# Links are not followed: a build folder may hold one to / (Wine's drive Z:).
+cmake_policy(SET CMP0009 NEW)
 file(GLOB_RECURSE candidates RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.h.in ${SOURCE_DIR}/*.cmake
   ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/*.sh)
