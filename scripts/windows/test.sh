@@ -44,6 +44,8 @@ source "$build/pulse.env"
 pactl load-module module-remap-source source_name=both master=zerdak.monitor \
   master_channel_map=front-left,front-left channel_map=front-left,front-right >/dev/null
 pactl set-default-source both
+# At full volume the loopback's click would clip.
+pactl set-sink-volume zerdak 50%
 trap 'bash "$root/scripts/pulseaudio-stop.sh" "$build/pulse.env"; wineserver -k || true' EXIT
 
 failures=0
@@ -63,15 +65,17 @@ check "the test suite under Wine" \
   ctest --test-dir "$build/program" -j"$(nproc)" --output-on-failure --timeout 300
 
 # 2. The command line on the bench and on the sound server.
+# Runs a measurement; passes when it measured an L->R delay.
 measure_prints_delay() {
   local out
   out=$("$@" 2>&1) || { echo "$out" >&2; return 1; }
-  echo "$out" | grep -q "delay" || { echo "$out" >&2; return 1; }
+  echo "$out" | grep -Eq "^L->R delay: +[0-9]" || { echo "$out" >&2; return 1; }
 }
 on_bench() { ZERDAK_AUDIO=bench "$@"; }
 check "zerdak.com measure on the bench" \
   on_bench measure_prints_delay wine "$program/zerdak.com" measure --clicks 10
-wine "$program/zerdak.com" --list-devices >"$build/devices.txt" 2>&1 || true
+# (Windows ends its console lines with CR LF.)
+wine "$program/zerdak.com" --list-devices 2>&1 | tr -d '\r' >"$build/devices.txt" || true
 cat "$build/devices.txt" >&2
 # device HOST COLUMN: the number of the first device of HOST that can record
 # (COLUMN 1) or play (COLUMN 0), from the listing's last two columns.
