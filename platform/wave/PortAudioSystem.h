@@ -5,9 +5,10 @@
 // Numbering: number 0 opens the system's default output device for output and
 // its default input device for input (PortAudioHost.h: on ALSA both are the
 // "default" PCM, which a sound server serves where one runs; on Windows
-// WASAPI's defaults where they take the measurement's format, else MME's). The other devices follow in
-// PortAudio's order; a device is left out when number 0 already opens it in
-// every direction it has channels for, so that it is not listed twice.
+// WASAPI's defaults where they take the measurement's format, else MME's).
+// The other devices follow in PortAudio's order; a device is left out when
+// number 0 already opens it in every direction it has channels for, so that
+// it is not listed twice.
 //
 // Threads: the PortAudio worker (PortAudioWorker.h) only.
 #pragma once

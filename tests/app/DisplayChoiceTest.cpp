@@ -29,17 +29,17 @@ TEST_P(ChooseDisplayTable, PlatformAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChooseDisplayTable,
-    testing::Values(
-        DisplayCase{"UserChoice", "offscreen", ":0", "wayland-0", "the Windows desktop", "",
-                    "the Qt platform \"offscreen\""},
-        DisplayCase{"WindowsDesktop", nullptr, nullptr, nullptr, "the Windows desktop", "",
-                    "the Windows desktop"},
-        DisplayCase{"WindowsDesktopWithStrayDisplay", "", ":0", nullptr, "the Windows desktop", "",
-                    "the Windows desktop"},
-        DisplayCase{"Wayland", nullptr, ":0", "wayland-0", nullptr, "wayland;xcb",
-                    "the Wayland display \"wayland-0\" or the X display \":0\""},
-        DisplayCase{"X", "", ":1", "", nullptr, "xcb", "the X display \":1\""},
-        DisplayCase{"NoDisplay", nullptr, nullptr, nullptr, nullptr, "offscreen", "no display"}),
+    testing::Values(DisplayCase{"UserChoice", "offscreen", ":0", "wayland-0", "the Windows desktop",
+                                "", "the Qt platform \"offscreen\""},
+                    DisplayCase{"WindowsDesktop", nullptr, nullptr, nullptr, "the Windows desktop",
+                                "", "the Windows desktop"},
+                    DisplayCase{"WindowsDesktopWithStrayDisplay", "", ":0", nullptr,
+                                "the Windows desktop", "", "the Windows desktop"},
+                    DisplayCase{"Wayland", nullptr, ":0", "wayland-0", nullptr, "wayland;xcb",
+                                "the Wayland display \"wayland-0\" or the X display \":0\""},
+                    DisplayCase{"X", "", ":1", "", nullptr, "xcb", "the X display \":1\""},
+                    DisplayCase{"NoDisplay", nullptr, nullptr, nullptr, nullptr, "offscreen",
+                                "no display"}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
