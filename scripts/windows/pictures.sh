@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the measurement window and the analysis window as Wine shows
-# them, on a private X server (Xvfb), running on the simulated bench:
+# them, on a private X server (Xvfb), measuring on the simulated bench:
 # FOLDER/windows-de.png and FOLDER/windows-en.png.
 #
 #   scripts/windows/pictures.sh PROGRAM_FOLDER FOLDER
@@ -19,7 +19,11 @@ sleep 2
 for language in de en; do
   DISPLAY=$display ZERDAK_AUDIO=bench ZERDAK_LANG=$language wine "$program/zerdak.exe" &
   zerdak=$!
-  sleep 20
+  sleep 15
+  # Start, at its place in the measurement window on this screen, and let a
+  # few clicks be measured.
+  DISPLAY=$display xdotool mousemove 300 128 click 1
+  sleep 10
   DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$folder/windows-$language.png"
   kill "$zerdak" 2>/dev/null || true
   wineserver -k 2>/dev/null || true

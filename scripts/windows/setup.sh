@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix cmake ninja-build make pkg-config dpkg-dev
   autoconf automake libtool patch
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
-  nsis wine wine64 fonts-dejavu-core pulseaudio pulseaudio-utils xvfb x11-apps netpbm
+  nsis wine wine64 fonts-dejavu-core pulseaudio pulseaudio-utils xvfb x11-apps netpbm xdotool
 )
 
 missing=()
