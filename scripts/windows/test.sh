@@ -44,8 +44,6 @@ source "$build/pulse.env"
 pactl load-module module-remap-source source_name=both master=zerdak.monitor \
   master_channel_map=front-left,front-left channel_map=front-left,front-right >/dev/null
 pactl set-default-source both
-# At full volume the loopback's click would clip.
-pactl set-sink-volume zerdak 50%
 trap 'bash "$root/scripts/pulseaudio-stop.sh" "$build/pulse.env"; wineserver -k || true' EXIT
 
 failures=0
@@ -60,11 +58,15 @@ check() {
   fi
 }
 
-# 1. The suite.
+# 1. The suite; its loopback test through the sound server behind Wine.
+export ZERDAK_PULSE_BEHIND_WINE=1 ZERDAK_REQUIRE_PULSE=1
 check "the test suite under Wine" \
   ctest --test-dir "$build/program" -j"$(nproc)" --output-on-failure --timeout 300
 
-# 2. The command line on the bench and on the sound server.
+# 2. The command line on the bench and on the sound server, where the
+# loopback's click would clip at full volume (the suite's loopback test wants
+# its samples back exactly).
+pactl set-sink-volume zerdak 50%
 # Runs a measurement; passes when it measured an L->R delay.
 measure_prints_delay() {
   local out

@@ -9,7 +9,10 @@
 
 namespace zerdak::test {
 
-// Whether `pactl info` reaches a server within a few seconds. GUI thread.
+// Whether a server answers: on Linux, whether `pactl info` reaches one within
+// a few seconds; under Wine, where no Linux program can be asked, whether the
+// test run says that Wine's devices lead to one (ZERDAK_PULSE_BEHIND_WINE=1).
+// GUI thread.
 bool PulseAnswers();
 // Whether ZERDAK_REQUIRE_PULSE is "1".
 bool PulseRequired();

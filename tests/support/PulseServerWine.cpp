@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/PulseServer.h"
+
+namespace zerdak::test {
+
+bool PulseAnswers() {
+  const char* value = std::getenv("ZERDAK_PULSE_BEHIND_WINE");
+  return value != nullptr && std::string(value) == "1";
+}
+
+}  // namespace zerdak::test
