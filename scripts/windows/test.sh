@@ -39,11 +39,6 @@ wine "$build/program/tests/numbers/numbers_test.exe" --gtest_list_tests >/dev/nu
 bash "$root/scripts/pulseaudio-start.sh" "$build/pulse.env"
 # shellcheck disable=SC1091
 source "$build/pulse.env"
-# The click plays on the left channel only; the loopback hears it on both, so
-# that every buffer has a delay to measure.
-pactl load-module module-remap-source source_name=both master=zerdak.monitor \
-  master_channel_map=front-left,front-left channel_map=front-left,front-right >/dev/null
-pactl set-default-source both
 trap 'bash "$root/scripts/pulseaudio-stop.sh" "$build/pulse.env"; wineserver -k || true' EXIT
 
 failures=0
@@ -63,9 +58,14 @@ export ZERDAK_PULSE_BEHIND_WINE=1 ZERDAK_REQUIRE_PULSE=1
 check "the test suite under Wine" \
   ctest --test-dir "$build/program" -j"$(nproc)" --output-on-failure --timeout 300
 
-# 2. The command line on the bench and on the sound server, where the
-# loopback's click would clip at full volume (the suite's loopback test wants
-# its samples back exactly).
+# 2. The command line on the bench and on the sound server. The suite's
+# loopback test wants its samples back exactly; a measurement plays its click
+# on the left channel only, so here the loopback hears the left channel on
+# both inputs (every buffer has a delay to measure), at half volume, where the
+# click does not clip.
+pactl load-module module-remap-source source_name=both master=zerdak.monitor \
+  master_channel_map=front-left,front-left channel_map=front-left,front-right >/dev/null
+pactl set-default-source both
 pactl set-sink-volume zerdak 50%
 # Runs a measurement; passes when it measured an L->R delay.
 measure_prints_delay() {
