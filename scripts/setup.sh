@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Zerdak needs to build, run, test and package,
 # where missing.
-# Runs apt-get as root, or through sudo.
+# Runs apt-get as root, or through sudo (scripts/install-missing.sh).
 set -euo pipefail
 
 packages=(
@@ -16,24 +16,4 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-else
-  echo "setup: need root or sudo to install: ${missing[*]}" >&2
-  exit 1
-fi
-
-echo "setup: installing ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-  "${missing[@]}" >/dev/null
+bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"
