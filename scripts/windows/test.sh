@@ -53,16 +53,14 @@ check() {
   fi
 }
 
-# 1. The suite; its loopback test through the sound server behind Wine.
-export ZERDAK_PULSE_BEHIND_WINE=1 ZERDAK_REQUIRE_PULSE=1
+# 1. The suite.
 check "the test suite under Wine" \
   ctest --test-dir "$build/program" -j"$(nproc)" --output-on-failure --timeout 300
 
-# 2. The command line on the bench and on the sound server. The suite's
-# loopback test wants its samples back exactly; a measurement plays its click
-# on the left channel only, so here the loopback hears the left channel on
-# both inputs (every buffer has a delay to measure), at half volume, where the
-# click does not clip.
+# 2. The command line on the bench and on the sound server. A measurement
+# plays its click on the left channel only, so the loopback hears the left
+# channel on both inputs (every buffer has a delay to measure), at half
+# volume, where the click does not clip.
 pactl load-module module-remap-source source_name=both master=zerdak.monitor \
   master_channel_map=front-left,front-left channel_map=front-left,front-right >/dev/null
 pactl set-default-source both

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <cstdlib>
+#include <string>
 
 namespace zerdak::test {
 
@@ -18,5 +20,9 @@ bool PulseAnswers() {
   return pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
 }
 
+bool PulseRequired() {
+  const char* value = std::getenv("ZERDAK_REQUIRE_PULSE");
+  return value != nullptr && std::string(value) == "1";
+}
 
 }  // namespace zerdak::test

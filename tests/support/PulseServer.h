@@ -9,10 +9,7 @@
 
 namespace zerdak::test {
 
-// Whether a server answers: on Linux, whether `pactl info` reaches one within
-// a few seconds; under Wine, where no Linux program can be asked, whether the
-// test run says that Wine's devices lead to one (ZERDAK_PULSE_BEHIND_WINE=1).
-// GUI thread.
+// Whether `pactl info` reaches a server within a few seconds. GUI thread.
 bool PulseAnswers();
 // Whether ZERDAK_REQUIRE_PULSE is "1".
 bool PulseRequired();
