@@ -59,58 +59,6 @@
 <context>
     <name>AnalysisTexts</name>
     <message>
-        <source>Der Klick ist auf beiden Kanälen gut zu hören; die Messung zählt.</source>
-        <translation>The click is heard well on both channels; the measurement counts.</translation>
-    </message>
-    <message>
-        <source>Kein Klick zu hören. Prüfen Sie, ob der Lautsprecher spielt und die Mikrofone angeschlossen und eingeschaltet sind.</source>
-        <translation>No click to be heard. Check that the loudspeaker plays and that the microphones are connected and switched on.</translation>
-    </message>
-    <message>
-        <source>Beide Kanäle sind übersteuert: der Klick erreicht den Vollausschlag. Drehen Sie die Lautstärke herunter oder spielen Sie den Klick nur auf einem Kanal (L oder R im Messfenster abwählen).</source>
-        <translation>Both channels are clipped: the click reaches full scale. Turn the volume down or play the click on one channel only (clear L or R in the measurement window).</translation>
-    </message>
-    <message>
-        <source>Der linke Kanal ist übersteuert: der Klick erreicht den Vollausschlag. Drehen Sie die Lautstärke herunter oder spielen Sie den Klick nur auf einem Kanal (L oder R im Messfenster abwählen).</source>
-        <translation>The left channel is clipped: the click reaches full scale. Turn the volume down or play the click on one channel only (clear L or R in the measurement window).</translation>
-    </message>
-    <message>
-        <source>Der rechte Kanal ist übersteuert: der Klick erreicht den Vollausschlag. Drehen Sie die Lautstärke herunter oder spielen Sie den Klick nur auf einem Kanal (L oder R im Messfenster abwählen).</source>
-        <translation>The right channel is clipped: the click reaches full scale. Turn the volume down or play the click on one channel only (clear L or R in the measurement window).</translation>
-    </message>
-    <message>
-        <source>Der Klick ist zu leise: er hebt sich kaum vom Rauschen ab. Drehen Sie die Lautstärke hoch oder stellen Sie die Mikrofone näher an den Lautsprecher.</source>
-        <translation>The click is too quiet: it hardly stands out from the noise. Turn the volume up or put the microphones closer to the loudspeaker.</translation>
-    </message>
-    <message>
-        <source>Der linke Kanal hört keinen Klick. Ist das linke Mikrofon angeschlossen? Viele Mikrofoneingänge von Laptops sind mono; nehmen Sie einen Stereo-Eingang.</source>
-        <translation>The left channel hears no click. Is the left microphone connected? Many laptop microphone inputs are mono; use a stereo input.</translation>
-    </message>
-    <message>
-        <source>Der rechte Kanal hört keinen Klick. Ist das rechte Mikrofon angeschlossen? Viele Mikrofoneingänge von Laptops sind mono; nehmen Sie einen Stereo-Eingang.</source>
-        <translation>The right channel hears no click. Is the right microphone connected? Many laptop microphone inputs are mono; use a stereo input.</translation>
-    </message>
-    <message>
-        <source>Der Klick liegt zu nah am Rand des Puffers. Warten Sie einige Puffer; bleibt es so, verschieben Sie die Mikrofone etwas.</source>
-        <translation>The click is too close to the edge of the buffer. Wait a few buffers; if it stays there, move the microphones a little.</translation>
-    </message>
-    <message>
-        <source>Die Klicks der beiden Kanäle sind zu verschieden, um sie zu vergleichen. Verwenden Sie zwei gleiche Mikrofone, richten Sie beide zum Lautsprecher und halten Sie Abstand zu Wänden.</source>
-        <translation>The clicks on the two channels are too unlike to compare. Use two identical microphones, point both at the loudspeaker and keep away from walls.</translation>
-    </message>
-    <message>
-        <source>Beide Kanäle sind gleich: der Eingang ist mono oder ein Kanal wird doppelt aufgenommen. Schließen Sie zwei Mikrofone an einen Stereo-Eingang an.</source>
-        <translation>Both channels are the same: the input is mono or one channel is recorded twice. Connect two microphones to a stereo input.</translation>
-    </message>
-    <message>
-        <source>Der Pegel schwankt von Klick zu Klick: vermutlich regelt eine automatische Verstärkung nach. Schalten Sie sie in den Toneinstellungen ab.</source>
-        <translation>The level changes from click to click: an automatic gain control is probably at work. Switch it off in the sound settings.</translation>
-    </message>
-    <message>
-        <source>Wiedergabe und Aufnahme laufen mit verschiedenen Takten auseinander. Spielen und nehmen Sie mit derselben Soundkarte auf.</source>
-        <translation>Playback and recording drift apart on different clocks. Play and record with the same sound card.</translation>
-    </message>
-    <message>
         <source>Für eine Gerade sind mindestens zwei Punkte nötig.</source>
         <translation>A line needs at least two points.</translation>
     </message>
@@ -206,90 +154,6 @@
         <source>&lt;p&gt;&lt;b&gt;Zerdak %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Schallgeschwindigkeit messen mit der Soundkarte: ein Klick auf dem Lautsprecher, zwei Mikrofone, die Laufzeit des Schalls zwischen ihnen.&lt;/p&gt;&lt;p&gt;Zerdak ist freie Software: Sie dürfen es unter den Bedingungen der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version, weitergeben und verändern. Zerdak wird ohne jede Gewährleistung verbreitet.&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;Zerdak %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Measuring the speed of sound with the sound card: a click on the loudspeaker, two microphones, the time sound takes between them.&lt;/p&gt;&lt;p&gt;Zerdak is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License, version 3 or (at your option) any later version. Zerdak is distributed without any warranty.&lt;/p&gt;</translation>
     </message>
-    <message>
-        <source>Der Klick geht im Nachhall der vorigen Klicks unter. Stellen Sie die Mikrofone näher an den Lautsprecher und weiter weg vom Tisch und von den Wänden; lauter stellen hilft nicht, denn der Nachhall wird mit lauter.</source>
-        <translation>The click is lost in the reverberation of the clicks before it. Move the microphones closer to the loudspeaker and away from the table and the walls; turning it up does not help, as the reverberation grows with it.</translation>
-    </message>
-    <message>
-        <source>Ein Echo kommt dicht nach dem Direktschall, oder die Klicks der beiden Kanäle unterscheiden sich: die Laufzeit kann um einige Mikrosekunden daneben liegen. Stellen Sie die Mikrofone weiter weg vom Tisch und von den Wänden.</source>
-        <translation>An echo follows close behind the direct sound, or the clicks on the two channels differ: the delay may be off by a few microseconds. Move the microphones away from the table and the walls.</translation>
-    </message>
-    <message>
-        <source>Ein Echo ist lauter als der Direktschall: der Lautsprecher zeigt nicht auf die Mikrofone, oder eine Wand wirft den Schall zurück. Richten Sie den Lautsprecher zwischen die beiden Mikrofone und stellen Sie sie näher heran.</source>
-        <translation>An echo is louder than the direct sound: the loudspeaker does not point at the microphones, or a wall sends the sound back. Point the loudspeaker between the two microphones and bring them closer to it.</translation>
-    </message>
-    <message>
-        <source>Die Laufzeiten fallen in zwei Gruppen: einige Klicks wurden an einem Echo statt am Direktschall gemessen, der Mittelwert kann zu beiden Gruppen gehören. Stellen Sie die Mikrofone weiter weg vom Tisch und von den Wänden und messen Sie neu.</source>
-        <translation>The delays fall into two groups: some clicks were timed at an echo instead of the direct sound, and the mean may stand for either group. Move the microphones away from the table and the walls and measure again.</translation>
-    </message>
-    <message>
-        <source>Klick gezählt</source>
-        <translation>Click counted</translation>
-    </message>
-    <message>
-        <source>Kein Klick</source>
-        <translation>No click</translation>
-    </message>
-    <message>
-        <source>Beide Kanäle übersteuert</source>
-        <translation>Both channels clipped</translation>
-    </message>
-    <message>
-        <source>Linker Kanal übersteuert</source>
-        <translation>Left channel clipped</translation>
-    </message>
-    <message>
-        <source>Rechter Kanal übersteuert</source>
-        <translation>Right channel clipped</translation>
-    </message>
-    <message>
-        <source>Klick zu leise</source>
-        <translation>Click too weak</translation>
-    </message>
-    <message>
-        <source>Linker Kanal stumm</source>
-        <translation>Left channel silent</translation>
-    </message>
-    <message>
-        <source>Rechter Kanal stumm</source>
-        <translation>Right channel silent</translation>
-    </message>
-    <message>
-        <source>Klick am Rand des Puffers</source>
-        <translation>Click at the edge of the buffer</translation>
-    </message>
-    <message>
-        <source>Klick im Nachhall</source>
-        <translation>Click lost in reverberation</translation>
-    </message>
-    <message>
-        <source>Kanäle zu verschieden</source>
-        <translation>Channels too unlike</translation>
-    </message>
-    <message>
-        <source>Beide Kanäle gleich (mono)</source>
-        <translation>Both channels identical (mono)</translation>
-    </message>
-    <message>
-        <source>Pegel schwankt</source>
-        <translation>Level changing</translation>
-    </message>
-    <message>
-        <source>Takte laufen auseinander</source>
-        <translation>Clocks drifting apart</translation>
-    </message>
-    <message>
-        <source>Echo dicht am Direktschall</source>
-        <translation>Echo close behind the direct sound</translation>
-    </message>
-    <message>
-        <source>Echo lauter als der Direktschall</source>
-        <translation>Echo louder than the direct sound</translation>
-    </message>
-    <message>
-        <source>Zwei Gruppen von Laufzeiten</source>
-        <translation>Two groups of delays</translation>
-    </message>
 </context>
 <context>
     <name>AssistantTexts</name>
@@ -315,7 +179,7 @@
     </message>
     <message>
         <source>Kein Referenzkanal erkannt: keiner kommt stets zuerst, ruhig und ohne Echo. Legen Sie das Signal des Lautsprechers auf einen Eingang; bis dahin gilt die Laufzeit L→R.</source>
-        <translation>No reference channel found: neither always comes first, steady and without echo. Connect the loudspeaker's signal to one input; until then the L→R delay is measured.</translation>
+        <translation>No reference channel found: neither always comes first, steady and without echo. Connect the loudspeaker&apos;s signal to one input; until then the L→R delay is measured.</translation>
     </message>
     <message>
         <source>Abstände eingeben und „Reihe starten“ drücken.</source>
@@ -418,7 +282,7 @@
     <name>GuideText</name>
     <message>
         <source>de</source>
-        <extracomment>The folder of the guide's page in this language: &quot;de&quot; or &quot;en&quot;.</extracomment>
+        <extracomment>The folder of the guide&apos;s page in this language: &quot;de&quot; or &quot;en&quot;.</extracomment>
         <translation>en</translation>
     </message>
     <message>
@@ -542,7 +406,7 @@
     </message>
     <message>
         <source>Oben die Punkte mit der Ausgleichsgeraden, unten die Abweichung jedes Punktes von der Geraden mit seinem Standardfehler; ein Punkt weit abseits ist rot.</source>
-        <translation>Above, the points with the fitted line; below, each point's residual from the line with its standard error; a point far off the line is red.</translation>
+        <translation>Above, the points with the fitted line; below, each point&apos;s residual from the line with its standard error; a point far off the line is red.</translation>
     </message>
     <message>
         <source>Keine Schallgeschwindigkeit: die Reihe ergibt keine Gerade.</source>
@@ -578,7 +442,7 @@
     </message>
     <message>
         <source>Erwartet in Luft von %1 °C und %2 % relativer Feuchte bei %3 hPa (O. Cramer): %4 ± %5 m/s, die Unsicherheit aus der des Thermometers.</source>
-        <translation>Expected in air of %1 °C and %2 % relative humidity at %3 hPa (O. Cramer): %4 ± %5 m/s, the uncertainty from the thermometer's.</translation>
+        <translation>Expected in air of %1 °C and %2 % relative humidity at %3 hPa (O. Cramer): %4 ± %5 m/s, the uncertainty from the thermometer&apos;s.</translation>
     </message>
     <message>
         <source>Abweichung vom erwarteten Wert: %1 m/s (%2 %)</source>
@@ -602,7 +466,7 @@
     </message>
     <message>
         <source>Beide Kanäle (L blau, R rot); gestrichelt, wo die Ankunft des Klicks erkannt wurde.</source>
-        <translation>Both channels (L blue, R red); dashed where the click's arrival was found.</translation>
+        <translation>Both channels (L blue, R red); dashed where the click&apos;s arrival was found.</translation>
     </message>
     <message>
         <source>Hinweise</source>
@@ -637,7 +501,7 @@
     </message>
     <message>
         <source>Laufzeit L→R über der Abstandsdifferenz der beiden Mikrofone</source>
-        <translation>L→R delay over the difference of the two microphones' distances</translation>
+        <translation>L→R delay over the difference of the two microphones&apos; distances</translation>
     </message>
     <message>
         <source>Ankunftszeit am linken Mikrofon über seinem Abstand zum Lautsprecher</source>
@@ -689,7 +553,7 @@
     </message>
     <message>
         <source>Die Temperatur liegt außerhalb von 0 bis 30 °C, für die Cramers Formel aufgestellt ist; der erwartete Wert ist extrapoliert.</source>
-        <translation>The temperature lies outside the 0 to 30 °C that Cramer's formula was made for; the expected value is extrapolated.</translation>
+        <translation>The temperature lies outside the 0 to 30 °C that Cramer&apos;s formula was made for; the expected value is extrapolated.</translation>
     </message>
 </context>
 <context>
@@ -1009,7 +873,7 @@
     </message>
     <message>
         <source>Standardgerät des Systems (%1)</source>
-        <translation>The system's default device (%1)</translation>
+        <translation>The system&apos;s default device (%1)</translation>
     </message>
     <message>
         <source>nicht vorhanden</source>
@@ -1029,7 +893,7 @@
     </message>
     <message>
         <source>Gemessen wird mit 44,1 kHz, 16 Bit, Stereo; Geräte, die das nicht können, sind ausgegraut. Ein Mikrofoneingang am Laptop ist oft mono: Dann bleibt der rechte Kanal leer. Die Auswahl gilt ab dem nächsten Start der Messung.</source>
-        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop's microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
+        <translation>The measurement uses 44.1 kHz, 16 bits, stereo; devices that cannot do this are greyed out. A laptop&apos;s microphone input is often mono: the right channel then stays empty. The choice applies from the next start of the measurement.</translation>
     </message>
     <message>
         <source>&amp;Neu suchen</source>
@@ -1116,11 +980,11 @@
     </message>
     <message>
         <source>Gemessen wird mit dem Standardgerät des Systems.</source>
-        <translation>The measurement uses the system's default device.</translation>
+        <translation>The measurement uses the system&apos;s default device.</translation>
     </message>
     <message>
         <source>Ein anderes Gerät wählen Sie im Kontextmenü der Messkurve unter „Audiogeräte …“.</source>
-        <translation>Choose another device in the plot's context menu under “Sound devices …”.</translation>
+        <translation>Choose another device in the plot&apos;s context menu under “Sound devices …”.</translation>
     </message>
     <message>
         <source>Die Messung kann nicht beginnen: Das Aufnahmegerät lässt sich nicht öffnen.</source>

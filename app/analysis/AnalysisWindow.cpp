@@ -322,7 +322,8 @@ void TAnalysisWindow::RefreshNow() {
 void TAnalysisWindow::ShowAdvice() {
   if (const analysis::LoadedRecording* loaded = model_.Recording()) {
     const measure::DelayReading& r = loaded->analysis.transients[model_.CurrentClick()].delay;
-    Verdict->setText(analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state));
+    Verdict->setText(analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state,
+                                                      messages::Source::Recording));
     Warnings->setText(analysis::AnalysisTexts::Warnings(loaded->analysis.warnings).join('\n'));
     return;
   }

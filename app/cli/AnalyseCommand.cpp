@@ -48,7 +48,8 @@ int RunAnalyseCommand(const CommandLine& command, std::ostream& out, std::ostrea
   const measure::RecordingAnalysis analysis = measure::AnalyseRecording(
       recording.left.data(), recording.right.data(), recording.Frames(), recording.sampleRate);
   VerdictTally tally;
-  for (const measure::TransientReading& t : analysis.transients) tally.Add(t.delay.verdict);
+  for (const measure::TransientReading& t : analysis.transients)
+    tally.Add(t.delay.verdict, t.delay.left.state, t.delay.right.state);
   const RunReport report = Report(analysis, tally, recording, command);
 
   if (command.json) {

@@ -109,7 +109,7 @@ void MeasureRun::OnBuffer(const measure::ClickReading& reading) {
     return;
   }
   ++judged_;
-  tally_.Add(reading.verdict);
+  tally_.Add(reading.verdict, reading.left.state, reading.right.state);
   if (text) out_ << BufferLine(buffers_, reading) << std::endl;
   if (judged_ >= command_.clicks) End(Ending::Done);
 }

@@ -20,7 +20,7 @@ const char* const kMessagesMarker = "<!-- messages -->";
 
 QString TableRows(bool warnings) {
   QString rows;
-  for (const analysis::Message& message : analysis::Messages()) {
+  for (const messages::Message& message : messages::Messages()) {
     if (message.warning != warnings) continue;
     rows +=
         QStringLiteral("<tr><td width=\"28%\" valign=\"top\"><b>%1</b></td><td>%2</td></tr>\n")

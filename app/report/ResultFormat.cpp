@@ -18,45 +18,15 @@ std::string Ms(double value) {
   return numbers::FormatNumber(value, kMsDecimals) + " ms";
 }
 
-size_t Index(Verdict verdict) {
-  const int v = static_cast<int>(verdict);
-  return v >= 0 && v < 8 ? size_t(v) : 1;
+using messages::MessageId;
+
+const messages::Message& Entry(MessageId id) {
+  const messages::Message* message = messages::FindMessage(id);
+  return message ? *message : *messages::FindMessage(MessageId::kNoClick);
 }
 
-std::string Advice(Verdict verdict, Source source) {
-  const bool live = source == Source::Live;
-  switch (verdict) {
-    case Verdict::kNoClick:
-      return live ? "check that the loudspeaker plays the click (on the left output channel) "
-                    "and that the microphones are connected"
-                  : "check that the recording holds the clicks";
-    case Verdict::kClipped:
-      return live ? "turn the volume or the input level down"
-                  : "record again with a lower input level";
-    case Verdict::kTooWeak:
-      return live ? "turn the volume or the input level up, or bring the microphones closer to "
-                    "the loudspeaker"
-                  : "record again with a higher input level or a louder sound";
-    case Verdict::kOneChannelSilent:
-      return "check that both microphones are connected and that the input is stereo";
-    case Verdict::kAtEdge:
-      return live ? "the click arrives at the very start or end of a buffer, where it cannot "
-                    "be timed: the delay from playback to recording is almost a whole number "
-                    "of buffers, or the playback and recording clocks drift apart (use one "
-                    "sound card for both)"
-                  : "keep some silence before and after every sound";
-    case Verdict::kChannelsDiffer:
-      return "use two microphones of the same kind, with nothing between either of them and the "
-             "sound";
-    case Verdict::kInReverberation:
-      return live ? "move the microphones closer to the loudspeaker, and away from the table and "
-                    "the walls; a louder click does not help, as what covers it is the room's "
-                    "echo of the clicks before"
-                  : "record closer to the sound, and away from the table and the walls";
-    case Verdict::kAccepted:
-      break;
-  }
-  return "";
+size_t Index(MessageId id) {
+  return static_cast<size_t>(id);
 }
 
 std::string Outliers(const measure::Summary& s) {
@@ -101,30 +71,32 @@ void WriteSummary(JsonWriter& json, const measure::Summary& s) {
       .EndObject();
 }
 
-std::string Capitalised(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+// A title as part of a line: "left channel clipped".
+std::string Uncapitalised(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
   return text;
 }
 
 // "rejected: <verdict> (left <state>, right <state>)".
 std::string Rejection(Verdict verdict, Source source, measure::ChannelState left,
                       measure::ChannelState right) {
-  return "rejected: " + VerdictText(verdict, source) + " (left " + measure::Describe(left) +
-         ", right " + measure::Describe(right) + ")";
+  return "rejected: " + VerdictText(verdict, left, right, source) + " (left " +
+         measure::Describe(left) + ", right " + measure::Describe(right) + ")";
 }
 
 }  // namespace
 
-void VerdictTally::Add(Verdict verdict) {
-  ++counts_[Index(verdict)];
+void VerdictTally::Add(Verdict verdict, measure::ChannelState left, measure::ChannelState right) {
+  const size_t index = Index(messages::VerdictMessage(verdict, left, right));
+  if (index < counts_.size()) ++counts_[index];
 }
 
-Verdict VerdictTally::MostFrequentRejection() const {
-  size_t best = Index(Verdict::kNoClick);
-  for (size_t v = 1; v < counts_.size(); ++v) {
-    if (counts_[v] > counts_[best]) best = v;
+MessageId VerdictTally::MostFrequentRejection() const {
+  size_t best = Index(MessageId::kNoClick);
+  for (size_t v = 0; v < counts_.size(); ++v) {
+    if (v != Index(MessageId::kAccepted) && counts_[v] > counts_[best]) best = v;
   }
-  return static_cast<Verdict>(best);
+  return static_cast<MessageId>(best);
 }
 
 SpeedReport SpeedOf(const RunReport& report) {
@@ -140,42 +112,12 @@ SpeedReport SpeedOf(const RunReport& report) {
 
 std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* drift) {
   std::vector<std::string> out;
-  if (warnings & measure::kIdenticalChannels) {
-    out.push_back(
-        "Both channels are identical: the sound comes from one microphone (a mono input, or one "
-        "channel copied to both). Connect two microphones to a stereo input and record in "
-        "stereo; identical channels always give a delay of 0.");
-  }
-  if (warnings & measure::kLevelChanging) {
-    out.push_back(
-        "The click's level changes from click to click: automatic gain control is probably on. "
-        "Turn it off in the sound settings and set a fixed input level.");
-  }
-  if (warnings & measure::kClockDrift) {
-    std::string rate;
-    if (drift && drift->driftValid)
-      rate = " by " + numbers::FormatNumber(drift->driftPpm, 1) + " ppm";
-    out.push_back("The playback and recording clocks drift apart" + rate +
-                  ": playback and recording run on different devices. Use one sound card for "
-                  "both; the L->R delay is not affected, the arrival times are.");
-  }
-  if (warnings & measure::kEchoClose) {
-    out.push_back(
-        "An echo follows close behind the direct sound, or the two channels' clicks differ: the "
-        "delay may be off by a few microseconds. Move the microphones away from the table and "
-        "the walls.");
-  }
-  if (warnings & measure::kDirectWeak) {
-    out.push_back(
-        "An echo is louder than the direct sound: the loudspeaker does not point at the "
-        "microphones, or a wall sends the sound back. Point the loudspeaker between the two "
-        "microphones and bring them closer to it.");
-  }
-  if (warnings & measure::kTwoGroups) {
-    out.push_back(
-        "The delays fall into two groups: some clicks were timed at an echo instead of the "
-        "direct sound, and the mean may stand for either group. Move the microphones away from "
-        "the table and the walls and measure again.");
+  for (MessageId id : messages::WarningMessages(warnings)) {
+    std::string sentence = Entry(id).text;
+    if (id == MessageId::kClockDrift && drift && drift->driftValid) {
+      sentence += " The clocks differ by " + numbers::FormatNumber(drift->driftPpm, 1) + " ppm.";
+    }
+    out.push_back(sentence);
   }
   return out;
 }
@@ -183,11 +125,11 @@ std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunS
 std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64_t judged,
                               Source source) {
   if (rejected <= 0) return "";
-  const Verdict most = tally.MostFrequentRejection();
+  const messages::Message& most = Entry(tally.MostFrequentRejection());
   const std::string what = source == Source::Live ? "clicks" : "sounds";
   return std::to_string(rejected) + " of " + std::to_string(judged) + " " + what +
-         " were rejected, most often as \"" + VerdictText(most, source) + "\". " +
-         Capitalised(Advice(most, source)) + ".";
+         " were rejected, most often as \"" + Uncapitalised(most.Title(source)) + "\". " +
+         most.Text(source);
 }
 
 std::string SpeedProblem(const RunReport& report) {
@@ -213,15 +155,13 @@ void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged
 }
 
 std::string NothingUsableReason(const VerdictTally& tally, Source source) {
-  const Verdict most = tally.MostFrequentRejection();
-  return "no usable click (" + VerdictText(most, source) + "): " + Advice(most, source);
+  const messages::Message& most = Entry(tally.MostFrequentRejection());
+  return "no usable click (" + Uncapitalised(most.Title(source)) + "). " + most.Text(source);
 }
 
-std::string VerdictText(Verdict verdict, Source source) {
-  if (verdict == Verdict::kAtEdge && source == Source::Recording) {
-    return "the sound is too close to the start or end of the recording";
-  }
-  return measure::Describe(verdict);
+std::string VerdictText(Verdict verdict, measure::ChannelState left, measure::ChannelState right,
+                        Source source) {
+  return Uncapitalised(Entry(messages::VerdictMessage(verdict, left, right)).Title(source));
 }
 
 std::string BufferLine(int64_t index, const measure::ClickReading& r) {

@@ -15,22 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "app/texts/MessageTable.h"
 #include "measure/Measure.h"
 
 class JsonWriter;
 
-// Where the sound came from: the wording of edges and advice differs.
-enum class Source { Live, Recording };
+using messages::Source;
 
-// How many judged buffers or transients got each verdict.
+// How many judged buffers or transients got each verdict, told apart as the
+// table of messages tells them (a clipped left channel is not a clipped right one).
 class VerdictTally {
  public:
-  void Add(measure::Verdict verdict);
-  // The most frequent verdict other than kAccepted; kNoClick when there is none.
-  measure::Verdict MostFrequentRejection() const;
+  void Add(measure::Verdict verdict, measure::ChannelState left, measure::ChannelState right);
+  // The most frequent message other than kAccepted; kNoClick when there is none.
+  messages::MessageId MostFrequentRejection() const;
 
  private:
-  std::array<int64_t, 8> counts_{};
+  std::array<int64_t, 32> counts_{};
 };
 
 // The results of a run, in the units printed (ms, m, degrees Celsius, percent).
@@ -55,8 +56,9 @@ struct SpeedReport {
 // uncertainty), and the value expected in its air.
 SpeedReport SpeedOf(const RunReport& report);
 
-// The engine's and the reader's warnings as sentences that say what to do, and
-// advice on the most frequent reason for rejections.
+// The engine's and the reader's warnings as the table's sentences, which say
+// what to do (with the clocks' drift rate when `drift` knows it), and the
+// table's advice on the most frequent reason for rejections.
 std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* drift);
 std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64_t judged,
                               Source source);
@@ -72,9 +74,10 @@ void CompleteReport(RunReport& report, const VerdictTally& tally, int64_t judged
 // Why a run measured nothing, for the exit status 1.
 std::string NothingUsableReason(const VerdictTally& tally, Source source);
 
-// A verdict in words; "too close to the start or end of the recording" for a
-// transient at the edge of a file.
-std::string VerdictText(measure::Verdict verdict, Source source);
+// A verdict in words, the table's title: "left channel clipped", "sound at the
+// start or end of the recording" for a transient at the edge of a file.
+std::string VerdictText(measure::Verdict verdict, measure::ChannelState left,
+                        measure::ChannelState right, Source source);
 
 // "buffer 3: left 0.2914 ms, right 1.7484 ms, delay 1.4570 ms" or why it was rejected.
 std::string BufferLine(int64_t index, const measure::ClickReading& reading);

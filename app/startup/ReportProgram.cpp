@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "app/cli/ReportCommand.h"
-#include "app/startup/Language.h"
+#include "app/texts/Language.h"
 #include "platform/system/RuntimeFolder.h"
 
 int RunReportProgram(char* programName, const CommandLine& command) {
@@ -23,7 +23,7 @@ int RunReportProgram(char* programName, const CommandLine& command) {
       ChooseLanguage(qEnvironmentVariable("ZERDAK_LANG"), QLocale::system(), &notice);
   if (!notice.isEmpty()) std::cerr << "zerdak: " << notice.toStdString() << "\n";
   if (!InstallTranslation(app, language)) {
-    std::cerr << "zerdak: the English translation is missing; the report is in German.\n";
+    std::cerr << "zerdak: " << MissingTranslationNotice(language) << "\n";
   }
   return RunReportCommand(command, std::cout, std::cerr);
 }

@@ -14,8 +14,8 @@
 #include "app/scope/Main.h"
 #include "app/startup/AnalysisHookup.h"
 #include "app/startup/DisplayChoice.h"
-#include "app/startup/Language.h"
 #include "app/startup/UnattendedRun.h"
+#include "app/texts/Language.h"
 #include "platform/system/Desktop.h"
 #include "platform/system/QuitOnSignal.h"
 #include "platform/system/RuntimeFolder.h"
@@ -87,7 +87,7 @@ int RunWindowProgram(int argc, char** argv) {
       ChooseLanguage(qEnvironmentVariable("ZERDAK_LANG"), QLocale::system(), &notice);
   if (!notice.isEmpty()) std::cerr << "zerdak: " << notice.toStdString() << "\n";
   if (!InstallTranslation(app, language)) {
-    std::cerr << "zerdak: the English translation is missing; the windows speak German.\n";
+    std::cerr << "zerdak: " << MissingTranslationNotice(language) << "\n";
   }
 
   const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");

@@ -7,26 +7,21 @@ namespace analysis {
 
 namespace {
 
-QString MessageText(MessageId id) {
-  const Message* message = FindMessage(id);
-  return message ? Text(*message) : QString();
+QString MessageText(MessageId id, Source source = Source::Live) {
+  const Message* message = messages::FindMessage(id);
+  return message ? Text(*message, source) : QString();
 }
 
 }  // namespace
 
 QString AnalysisTexts::Verdict(measure::Verdict verdict, measure::ChannelState left,
-                               measure::ChannelState right) {
-  return MessageText(VerdictMessage(verdict, left, right));
+                               measure::ChannelState right, Source source) {
+  return MessageText(messages::VerdictMessage(verdict, left, right), source);
 }
 
 QStringList AnalysisTexts::Warnings(uint32_t warnings) {
   QStringList sentences;
-  for (uint32_t bit = 1; bit != 0 && bit <= warnings; bit <<= 1) {
-    MessageId id;
-    if ((warnings & bit) && WarningMessage(static_cast<measure::Warning>(bit), &id)) {
-      sentences << MessageText(id);
-    }
-  }
+  for (MessageId id : messages::WarningMessages(warnings)) sentences << MessageText(id);
   return sentences;
 }
 

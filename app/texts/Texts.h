@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "app/texts/MessageTable.h"
 #include "measure/Measure.h"
 #include "platform/soundfile/SoundFile.h"
 
@@ -20,9 +21,11 @@ class AnalysisTexts {
   Q_DECLARE_TR_FUNCTIONS(AnalysisTexts)
 
  public:
-  // The verdict on one click, naming the channel that failed.
+  // The verdict on one click, naming the channel that failed, with the advice
+  // for a live run or for a recording.
   static QString Verdict(measure::Verdict verdict, measure::ChannelState left,
-                         measure::ChannelState right);
+                         measure::ChannelState right,
+                         messages::Source source = messages::Source::Live);
   // One sentence per warning bit set.
   static QStringList Warnings(uint32_t warnings);
   static QString Fit(measure::FitStatus status);

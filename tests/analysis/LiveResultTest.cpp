@@ -26,7 +26,7 @@
 #include "app/analysis/UserNumber.h"
 #include "app/devices/AudioSettingsDialog.h"
 #include "app/guide/GuideWindow.h"
-#include "app/startup/Language.h"
+#include "app/texts/Language.h"
 #include "app/texts/Texts.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/PaintBox.h"
@@ -407,8 +407,8 @@ TEST_F(AnalysisOnBench, SpeaksEnglishWhenAsked) {
   EXPECT_EQ(AnalysisTexts::Verdict(measure::Verdict::kClipped, measure::ChannelState::kClipped,
                                    measure::ChannelState::kOk),
             QStringLiteral("The left channel is clipped: the click reaches full scale. Turn the "
-                           "volume down or play the click on one channel only (clear L or R in "
-                           "the measurement window)."));
+                           "volume or the input level down, or play the click on one channel "
+                           "only (clear L or R in the measurement window)."));
   EXPECT_TRUE(AnalysisTexts::About(QStringLiteral("9.9"))
                   .contains(QStringLiteral("GNU General Public License, version 3")));
 }

@@ -33,12 +33,13 @@ constexpr int kFileClicks = 6;
 
 // A two-channel 16-bit WAV file at 48 kHz with a click every 0.2 s that the
 // right channel hears `kFileDelay` frames after the left.
-void WriteClicks(const QString& path, int channels = 2, bool silent = false, int rate = kFileRate) {
+void WriteClicks(const QString& path, int channels = 2, bool silent = false, int rate = kFileRate,
+                 double leftAmplitude = 0.4) {
   std::vector<Source> left, right;
   const auto pulse = Gabor(2500, 0.2, kFileRate);
   for (int i = 0; i < kFileClicks && !silent; ++i) {
     const double at = (0.1 + 0.2 * i) * kFileRate;
-    left.push_back({pulse, at, 0.4});
+    left.push_back({pulse, at, leftAmplitude});
     right.push_back({pulse, at + kFileDelay, 0.25});
   }
   const int frames = int((0.1 + 0.2 * kFileClicks) * kFileRate);
@@ -108,6 +109,22 @@ TEST_F(Recordings, AFileIsShownLikeALiveRunWithTheZoomSteppingThroughItsClicks) 
   QTest::mouseClick(Analysis->LiveButton, Qt::LeftButton);
   EXPECT_FALSE(Analysis->ShowingRecording());
   EXPECT_FALSE(Analysis->NextClick->isVisible());
+}
+
+// A file's click is judged with the advice for a recording: the volume of a
+// recording made earlier cannot be turned down, it is recorded again.
+TEST_F(Recordings, AClippedFileAdvisesRecordingAgain) {
+  const QString path = Folder.filePath("laut.wav");
+  WriteClicks(path, 2, false, kFileRate, 3.0);
+  Open(path);
+  ASSERT_TRUE(Analysis->ShowingRecording());
+  const QString verdict = Analysis->Verdict->text();
+  EXPECT_TRUE(verdict.startsWith(QStringLiteral("Der linke Kanal ist übersteuert")))
+      << verdict.toStdString();
+  EXPECT_TRUE(verdict.contains(QStringLiteral("mit niedrigerem Aufnahmepegel neu auf")))
+      << verdict.toStdString();
+  EXPECT_FALSE(verdict.contains(QStringLiteral("Lautstärke"))) << verdict.toStdString();
+  SavePicture(*Analysis, "analysis-recording-clipped.png");
 }
 
 struct BadFileCase {

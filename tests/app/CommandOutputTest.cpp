@@ -121,7 +121,7 @@ TEST(ResultFormat, LinesNameTheNumbersOrWhyABufferWasRejected) {
   r.verdict = measure::Verdict::kOneChannelSilent;
   r.left.state = measure::ChannelState::kOk;
   r.right.state = measure::ChannelState::kSilent;
-  EXPECT_EQ(BufferLine(8, r), "buffer 8: rejected: one channel silent (left ok, right silent)");
+  EXPECT_EQ(BufferLine(8, r), "buffer 8: rejected: right channel silent (left ok, right silent)");
   EXPECT_EQ(WaitingLine(1), "buffer 1: no click yet (waiting for playback to start)");
 
   measure::TransientReading t;
@@ -131,7 +131,7 @@ TEST(ResultFormat, LinesNameTheNumbersOrWhyABufferWasRejected) {
   EXPECT_EQ(TransientLine(3, t), "click 3 at 12.3457 s: delay -0.2500 ms");
   t.delay.valid = false;
   t.delay.verdict = measure::Verdict::kAtEdge;
-  EXPECT_TRUE(Contains(TransientLine(4, t), "too close to the start or end of the recording"));
+  EXPECT_TRUE(Contains(TransientLine(4, t), "sound at the start or end of the recording"));
 }
 
 TEST(ResultFormat, SummaryShowsTheSpreadToTwoDigitsAndWhatIsMissing) {
@@ -231,21 +231,79 @@ TEST(ResultFormat, WarningsAndRejectionsSayWhatToDo) {
   }
   EXPECT_TRUE(WarningSentences(measure::kNoWarning, nullptr).empty());
 
+  using measure::ChannelState;
   VerdictTally tally;
-  EXPECT_EQ(tally.MostFrequentRejection(), measure::Verdict::kNoClick);
-  for (auto v :
-       {measure::Verdict::kAccepted, measure::Verdict::kAccepted, measure::Verdict::kAccepted,
-        measure::Verdict::kClipped, measure::Verdict::kTooWeak, measure::Verdict::kClipped}) {
-    tally.Add(v);
-  }
-  EXPECT_EQ(tally.MostFrequentRejection(), measure::Verdict::kClipped);
+  EXPECT_EQ(tally.MostFrequentRejection(), messages::MessageId::kNoClick);
+  tally.Add(measure::Verdict::kAccepted, ChannelState::kOk, ChannelState::kOk);
+  tally.Add(measure::Verdict::kAccepted, ChannelState::kOk, ChannelState::kOk);
+  tally.Add(measure::Verdict::kAccepted, ChannelState::kOk, ChannelState::kOk);
+  tally.Add(measure::Verdict::kClipped, ChannelState::kClipped, ChannelState::kOk);
+  tally.Add(measure::Verdict::kTooWeak, ChannelState::kOk, ChannelState::kWeak);
+  tally.Add(measure::Verdict::kClipped, ChannelState::kClipped, ChannelState::kOk);
+  EXPECT_EQ(tally.MostFrequentRejection(), messages::MessageId::kClippedLeft);
   EXPECT_EQ(RejectionSentence(tally, 3, 6, Source::Live),
-            "3 of 6 clicks were rejected, most often as \"clipped: the click reaches full "
-            "scale\". Turn the volume or the input level down.");
+            "3 of 6 clicks were rejected, most often as \"left channel clipped\". The left "
+            "channel is clipped: the click reaches full scale. Turn the volume or the input "
+            "level down, or play the click on one channel only (clear L or R in the "
+            "measurement window).");
   EXPECT_EQ(RejectionSentence(tally, 0, 3, Source::Live), "");
-  EXPECT_TRUE(Contains(NothingUsableReason(tally, Source::Recording), "lower input level"));
+  EXPECT_EQ(NothingUsableReason(tally, Source::Recording),
+            "no usable click (left channel clipped). The left channel is clipped: the click "
+            "reaches full scale. Record again with a lower input level.");
   EXPECT_EQ(DecibelsFullScale(0.01), "-40.0 dBFS");
   EXPECT_EQ(DecibelsFullScale(0), "silence");
+}
+
+// The terminal prints the table of messages as it stands, so that it gives the
+// advice the windows give: each warning as the table's sentence, each rejected
+// click with the table's title, and the recording's own advice for a file.
+TEST(ResultFormat, TheTerminalSaysTheTablesWords) {
+  for (uint32_t bit = 1; bit <= measure::kAllWarnings; bit <<= 1) {
+    messages::MessageId id;
+    ASSERT_TRUE(messages::WarningMessage(measure::Warning(bit), &id));
+    const std::vector<std::string> sentences = WarningSentences(bit, nullptr);
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(sentences[0], messages::FindMessage(id)->text);
+  }
+  using measure::ChannelState;
+  struct Case {
+    measure::Verdict verdict;
+    ChannelState left, right;
+    Source source;
+    const char* line;
+  };
+  const Case cases[] = {
+      {measure::Verdict::kOneChannelSilent, ChannelState::kOk, ChannelState::kSilent, Source::Live,
+       "rejected: right channel silent (left ok, right silent)"},
+      {measure::Verdict::kAtEdge, ChannelState::kAtEdge, ChannelState::kOk, Source::Live,
+       "rejected: click at the edge of the buffer (left at the edge of the buffer, right ok)"},
+      {measure::Verdict::kAtEdge, ChannelState::kAtEdge, ChannelState::kOk, Source::Recording,
+       "rejected: sound at the start or end of the recording (left at the edge of the buffer, "
+       "right ok)"},
+      {measure::Verdict::kInReverberation, ChannelState::kDrowned, ChannelState::kOk,
+       Source::Recording,
+       "rejected: click lost in reverberation (left lost in reverberation, right ok)"},
+  };
+  for (const Case& c : cases) {
+    measure::ClickReading reading;
+    reading.verdict = c.verdict;
+    reading.left.state = c.left;
+    reading.right.state = c.right;
+    measure::TransientReading transient;
+    transient.delay.verdict = c.verdict;
+    transient.delay.left.state = c.left;
+    transient.delay.right.state = c.right;
+    const std::string line =
+        c.source == Source::Live ? BufferLine(1, reading) : TransientLine(1, transient);
+    EXPECT_TRUE(Contains(line, c.line)) << line;
+
+    VerdictTally tally;
+    tally.Add(c.verdict, c.left, c.right);
+    const messages::Message* message =
+        messages::FindMessage(messages::VerdictMessage(c.verdict, c.left, c.right));
+    const std::string reason = NothingUsableReason(tally, c.source);
+    EXPECT_TRUE(Contains(reason, message->Text(c.source))) << reason;
+  }
 }
 
 TEST(ResultFormat, TheWindowsRunSummarySaysTheWarningsInTheWordsOfTheMeasureCommand) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' language: German by default, English on request or under an
-// English locale, and no text left without its English translation.
+// English locale, and no text left without its translation.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 #include <QXmlStreamReader>
 
 #include "app/scope/Main.h"
-#include "app/startup/Language.h"
+#include "app/texts/Language.h"
 
 namespace {
 
@@ -77,32 +77,54 @@ Messages ReadMessages(const QString& path) {
   return result;
 }
 
-// lupdate over the windows' sources must find exactly the texts the translation
-// file holds, each with its English translation.
-TEST(Translation, EveryTextOfTheWindowsHasItsEnglishTranslation) {
+// A translation file and the sources lupdate reads for it. The windows' texts
+// are German and translated into English; the table of verdicts and warnings
+// is English and translated into German.
+struct Catalogue {
+  const char* tsFile;
+  const char* sources;
+  const char* otherContext;  // the other file's context, which this one leaves out
+};
+
+class Translation : public ::testing::TestWithParam<Catalogue> {};
+
+// lupdate over the sources must find exactly the texts the translation file
+// holds, each with its translation.
+TEST_P(Translation, EveryTextHasItsTranslation) {
   QTemporaryDir dir;
   const QString fresh = dir.filePath("fresh.ts");
-  ASSERT_TRUE(QFile::copy(ZERDAK_TS_FILE, fresh));
+  ASSERT_TRUE(QFile::copy(GetParam().tsFile, fresh));
   QFile::setPermissions(fresh, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QProcess lupdate;
   lupdate.start(ZERDAK_LUPDATE, {"-no-obsolete", "-locations", "none", "-silent",
-                                 ZERDAK_APP_SOURCES, "-ts", fresh});
+                                 GetParam().sources, "-ts", fresh});
   ASSERT_TRUE(lupdate.waitForFinished(60000));
   ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
 
-  const Messages committed = ReadMessages(ZERDAK_TS_FILE);
+  const QString other = QString::fromUtf8(GetParam().otherContext) + " / ";
+  const Messages committed = ReadMessages(GetParam().tsFile);
   const Messages found = ReadMessages(fresh);
   ASSERT_FALSE(found.all.isEmpty());
   for (const QString& text : found.all - committed.all) {
-    ADD_FAILURE() << "not in translations/zerdak_en.ts (run the update_translations target): "
-                  << text.toStdString();
+    if (text.startsWith(other)) continue;
+    ADD_FAILURE() << "not in " << GetParam().tsFile
+                  << " (run the update_translations target): " << text.toStdString();
   }
   for (const QString& text : found.untranslated) {
-    ADD_FAILURE() << "no English translation: " << text.toStdString();
+    if (text.startsWith(other)) continue;
+    ADD_FAILURE() << "no translation: " << text.toStdString();
   }
 }
 
-TEST(Translation, TheMeasurementWindowSpeaksEnglishWhenAsked) {
+INSTANTIATE_TEST_SUITE_P(Catalogues, Translation,
+                         ::testing::Values(Catalogue{ZERDAK_EN_TS_FILE, ZERDAK_APP_SOURCES,
+                                                     "Messages"},
+                                           Catalogue{ZERDAK_DE_TS_FILE, ZERDAK_MESSAGE_TABLE, ""}),
+                         [](const ::testing::TestParamInfo<Catalogue>& info) {
+                           return std::string(info.index == 0 ? "English" : "German");
+                         });
+
+TEST(Language, TheMeasurementWindowSpeaksEnglishWhenAsked) {
   {
     TForm1 german;
     EXPECT_EQ(german.Label2->text(), "Verschiebung:");
@@ -114,9 +136,7 @@ TEST(Translation, TheMeasurementWindowSpeaksEnglishWhenAsked) {
   EXPECT_EQ(english.TimeScale->Title, "Time in ms");
   english.Button2Click(nullptr);
   EXPECT_EQ(english.Button2->text(), "&Trigger level at 40%");
-  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-    QCoreApplication::removeTranslator(t);
-  }
+  ASSERT_TRUE(InstallTranslation(*QCoreApplication::instance(), Language::German));
 }
 
 }  // namespace

@@ -22,10 +22,10 @@
 
 namespace {
 
-using analysis::Message;
-using analysis::MessageId;
 using measure::ChannelState;
 using measure::Verdict;
+using messages::Message;
+using messages::MessageId;
 
 // Every value of the engine's enumerations, as far as it describes them: a
 // value added to the engine shows up here without a change to this test.
@@ -55,12 +55,12 @@ std::set<MessageId> ShowableIds() {
   const auto states = Described<ChannelState>("unknown state");
   for (Verdict verdict : Described<Verdict>("unknown verdict")) {
     for (ChannelState left : states) {
-      for (ChannelState right : states) ids.insert(analysis::VerdictMessage(verdict, left, right));
+      for (ChannelState right : states) ids.insert(messages::VerdictMessage(verdict, left, right));
     }
   }
   for (measure::Warning bit : WarningBits()) {
     MessageId id;
-    if (analysis::WarningMessage(bit, &id)) ids.insert(id);
+    if (messages::WarningMessage(bit, &id)) ids.insert(id);
   }
   return ids;
 }
@@ -77,7 +77,7 @@ TEST(MessageTable, EveryVerdictAndWarningOfTheEngineHasAnEntry) {
     for (ChannelState left : Described<ChannelState>("unknown state")) {
       for (ChannelState right : Described<ChannelState>("unknown state")) {
         const Message* message =
-            analysis::FindMessage(analysis::VerdictMessage(verdict, left, right));
+            messages::FindMessage(messages::VerdictMessage(verdict, left, right));
         ASSERT_NE(message, nullptr)
             << measure::Describe(verdict) << ", left " << measure::Describe(left) << ", right "
             << measure::Describe(right);
@@ -88,21 +88,21 @@ TEST(MessageTable, EveryVerdictAndWarningOfTheEngineHasAnEntry) {
   ASSERT_EQ(WarningBits().size(), 6u);
   for (measure::Warning bit : WarningBits()) {
     MessageId id;
-    ASSERT_TRUE(analysis::WarningMessage(bit, &id)) << measure::Describe(bit);
-    const Message* message = analysis::FindMessage(id);
+    ASSERT_TRUE(messages::WarningMessage(bit, &id)) << measure::Describe(bit);
+    const Message* message = messages::FindMessage(id);
     ASSERT_NE(message, nullptr) << measure::Describe(bit);
     EXPECT_TRUE(message->warning);
   }
   MessageId unused;
-  EXPECT_FALSE(analysis::WarningMessage(measure::kNoWarning, &unused));
+  EXPECT_FALSE(messages::WarningMessage(measure::kNoWarning, &unused));
   EXPECT_FALSE(
-      analysis::WarningMessage(static_cast<measure::Warning>(measure::kAllWarnings + 1), &unused));
+      messages::WarningMessage(static_cast<measure::Warning>(measure::kAllWarnings + 1), &unused));
 }
 
 TEST(MessageTable, HoldsOnlyWhatTheProgramCanShowEachOnce) {
   const std::set<MessageId> showable = ShowableIds();
   std::set<MessageId> listed;
-  for (const Message& message : analysis::Messages()) {
+  for (const Message& message : messages::Messages()) {
     EXPECT_TRUE(listed.insert(message.id).second) << message.title << " is listed twice";
     EXPECT_TRUE(showable.count(message.id)) << message.title << " is never shown";
     EXPECT_STRNE(message.title, "");
@@ -112,7 +112,7 @@ TEST(MessageTable, HoldsOnlyWhatTheProgramCanShowEachOnce) {
 }
 
 TEST(MessageTable, TheWindowShowsTheTablesSentences) {
-  const Message* left = analysis::FindMessage(MessageId::kClippedLeft);
+  const Message* left = messages::FindMessage(MessageId::kClippedLeft);
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(analysis::AnalysisTexts::Verdict(Verdict::kClipped, ChannelState::kClipped,
                                              ChannelState::kOk),
@@ -120,8 +120,8 @@ TEST(MessageTable, TheWindowShowsTheTablesSentences) {
   const QStringList two =
       analysis::AnalysisTexts::Warnings(measure::kTwoGroups | measure::kIdenticalChannels);
   ASSERT_EQ(two.size(), 2);
-  EXPECT_EQ(two[0], analysis::Text(*analysis::FindMessage(MessageId::kIdenticalChannels)));
-  EXPECT_EQ(two[1], analysis::Text(*analysis::FindMessage(MessageId::kTwoGroups)));
+  EXPECT_EQ(two[0], analysis::Text(*messages::FindMessage(MessageId::kIdenticalChannels)));
+  EXPECT_EQ(two[1], analysis::Text(*messages::FindMessage(MessageId::kTwoGroups)));
 }
 
 struct GuideLanguage {
@@ -139,7 +139,7 @@ TEST_P(GuideInLanguage, ListsEveryMessageAsTheWindowSaysItWithItsSectionsAndDraw
   for (const char* section : GetParam().sections) {
     EXPECT_TRUE(guide.contains(QString::fromUtf8(section))) << section;
   }
-  for (const Message& message : analysis::Messages()) {
+  for (const Message& message : messages::Messages()) {
     EXPECT_TRUE(guide.contains(analysis::Title(message))) << message.title;
     EXPECT_TRUE(guide.contains(analysis::Text(message))) << message.text;
   }
@@ -155,12 +155,15 @@ TEST_P(GuideInLanguage, ListsEveryMessageAsTheWindowSaysItWithItsSectionsAndDraw
   }
 }
 
-TEST(GuideInEnglish, SaysNoMessageInGerman) {
-  const Translation translation(Language::English);
+// The table is written in English: a German guide with an English sentence in
+// it has lost the table's German translation.
+TEST(GuideInGerman, SaysNoMessageInEnglish) {
+  const Translation translation(Language::German);
   ASSERT_TRUE(translation.Installed());
-  const QString english = PlainGuide();
-  for (const Message& message : analysis::Messages()) {
-    EXPECT_FALSE(english.contains(QString::fromUtf8(message.text))) << message.text;
+  const QString german = PlainGuide();
+  for (const Message& message : messages::Messages()) {
+    EXPECT_FALSE(german.contains(QString::fromUtf8(message.text))) << message.text;
+    EXPECT_FALSE(german.contains(QString::fromUtf8(message.title))) << message.title;
   }
 }
 

@@ -215,8 +215,8 @@ const MeasureFailure kMeasureFailures[] = {
      {"measure", "--clicks", "3"},
      "gainr=0",
      1,
-     "no usable click (one channel silent)"},
-    {"clipping", {"measure", "--clicks", "2", "--json"}, "gainl=3", 1, "turn the volume"},
+     "no usable click (right channel silent)"},
+    {"clipping", {"measure", "--clicks", "2", "--json"}, "gainl=3", 1, "Turn the volume"},
     {"a malformed room", {"measure"}, "left=abc", 2, "\"abc\""},
     {"a bad distance", {"measure", "--distance", "x"}, "", 2, "--distance"},
     {"a humidity above 100 %", {"measure", "--humidity", "120"}, "", 2, "--humidity"},
@@ -423,7 +423,7 @@ const BadFile kBadFiles[] = {
                             Interleaved(measure::test::Record(44100, 44100, {{clap, 10000, 3.0}},
                                                               {{clap, 10010, 3.0}}, 1e-4))));
      },
-     1, "no usable click (clipped", true},
+     1, "no usable click (both channels clipped", true},
 };
 
 class AnalyseBadFiles : public testing::TestWithParam<BadFile> {};

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs GoogleTest inside a QApplication, so that tests can make widgets, fonts
-// and event loops. Without a display, Qt's offscreen platform is used. Settings
-// go to a temporary folder of the process's own, never to the user's.
+// and event loops. The application speaks German, the windows' own language. Without a display,
+// Qt's offscreen platform is used. Settings go to a temporary folder of the process's own, never to
+// the user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
+
+#include "app/texts/Language.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
@@ -19,6 +22,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(format, QSettings::UserScope, settings.path());
   }
   QApplication app(argc, argv);
+  InstallTranslation(app, Language::German);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

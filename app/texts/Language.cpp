@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/startup/Language.h"
+#include "app/texts/Language.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -23,11 +23,27 @@ Language ChooseLanguage(const QString& zerdakLang, const QLocale& locale, QStrin
 }
 
 bool InstallTranslation(QCoreApplication& app, Language language) {
-  if (language == Language::German) return true;
+  // One language at a time: the catalogue of the language before is taken out,
+  // or its German table would answer for an English window.
+  const QString name = QStringLiteral("zerdak-translation");
+  for (QTranslator* earlier : app.findChildren<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+    QCoreApplication::removeTranslator(earlier);
+    delete earlier;
+  }
   auto* translator = new QTranslator(&app);
-  if (!translator->load(QStringLiteral(":/i18n/zerdak_en.qm"))) {
+  translator->setObjectName(name);
+  const QString file = language == Language::German ? QStringLiteral(":/i18n/zerdak_de.qm")
+                                                    : QStringLiteral(":/i18n/zerdak_en.qm");
+  if (!translator->load(file)) {
     delete translator;
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+const char* MissingTranslationNotice(Language language) {
+  return language == Language::German
+             ? "the German translation of the verdicts and warnings is missing; they are "
+               "given in English."
+             : "the English translation is missing; the windows speak German.";
 }

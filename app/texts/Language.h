@@ -16,7 +16,10 @@ enum class Language { German, English };
 // `notice`.
 Language ChooseLanguage(const QString& zerdakLang, const QLocale& locale, QString* notice);
 
-// Installs the translation for `language` into the application (nothing to do
-// for German, the language the texts are written in). False when the
-// translation cannot be loaded.
+// Installs the translation for `language` into the application in place of
+// the one installed before: for English the windows' texts, for German the
+// table of verdicts and warnings (the windows' other texts are written in
+// German). False when the translation cannot be loaded.
 bool InstallTranslation(QCoreApplication& app, Language language);
+// What the terminal says when InstallTranslation failed for `language`.
+const char* MissingTranslationNotice(Language language);
