@@ -46,6 +46,7 @@ Expectation Compare(const Speed& measured, const Air& air) {
   e.valid = e.expected > 0.0;
   if (e.valid && measured.valid) {
     e.deviationPercent = (measured.value - e.expected) / e.expected * 100.0;
+    e.farOff = std::fabs(e.deviationPercent) > kFarOffPercent;
   }
   return e;
 }

@@ -30,10 +30,17 @@ struct Speed {
 Speed SpeedFromDelay(double distanceM, double delayMs, double delayUncertaintyMs,
                      double distanceUncertaintyM = kDefaultDistanceUncertainty);
 
+// How far a measured speed may lie from the expected one before it is taken for
+// a wrong measurement rather than an imprecise one: the air's temperature and
+// humidity and a centimetre on a short distance each account for a few percent
+// at most, while a reflection timed as the direct sound is off by far more.
+constexpr double kFarOffPercent = 10.0;
+
 struct Expectation {
   bool valid = false;           // UsableAir(air)
   double expected = 0;          // SpeedOfSound(air), m/s
   double deviationPercent = 0;  // of the measured value from it; 0 without a measured value
+  bool farOff = false;          // a measured value deviates by more than kFarOffPercent
 };
 
 double ExpectedSpeed(const Air& air);  // m/s; 0 when !UsableAir(air)

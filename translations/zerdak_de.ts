@@ -171,5 +171,13 @@
         <source>The delays fall into two groups: some clicks were timed at an echo instead of the direct sound, and the mean may stand for either group. Move the microphones away from the table and the walls and measure again.</source>
         <translation>Die Laufzeiten fallen in zwei Gruppen: einige Klicks wurden an einem Echo statt am Direktschall gemessen, der Mittelwert kann zu beiden Gruppen gehören. Stellen Sie die Mikrofone weiter weg vom Tisch und von den Wänden und messen Sie neu.</translation>
     </message>
+    <message>
+        <source>Speed of sound far off</source>
+        <translation>Schallgeschwindigkeit weit daneben</translation>
+    </message>
+    <message>
+        <source>The speed of sound is far from the expected value: a microphone has probably timed an echo instead of the direct sound, or the difference of the microphones&apos; distances is wrong. Check the distances, point the loudspeaker between the two microphones and bring them closer to it.</source>
+        <translation>Die Schallgeschwindigkeit liegt weit neben dem erwarteten Wert: vermutlich hat ein Mikrofon ein Echo statt des Direktschalls gemessen, oder der Unterschied der Abstände der Mikrofone stimmt nicht. Prüfen Sie die Abstände, richten Sie den Lautsprecher zwischen die beiden Mikrofone und stellen Sie sie näher heran.</translation>
+    </message>
 </context>
 </TS>

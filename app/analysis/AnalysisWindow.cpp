@@ -99,7 +99,10 @@ void TAnalysisWindow::BuildControls() {
   auto* projectorKey = new QShortcut(QKeySequence(Qt::Key_F11), this);
   connect(projectorKey, &QShortcut::activated, this, [this] { ShowProjector(); });
   connect(Result, &TResultPanel::ResetClicked, this, [this] { ResetStatistics(); });
-  connect(Result, &TResultPanel::InputsChanged, this, [this] { ShowProjectorReading(); });
+  connect(Result, &TResultPanel::InputsChanged, this, [this] {
+    ShowProjectorReading();
+    ShowAdvice();
+  });
 }
 
 QWidget* TAnalysisWindow::BuildTopBar() {
@@ -324,7 +327,7 @@ void TAnalysisWindow::ShowAdvice() {
     const measure::DelayReading& r = loaded->analysis.transients[model_.CurrentClick()].delay;
     Verdict->setText(analysis::AnalysisTexts::Verdict(r.verdict, r.left.state, r.right.state,
                                                       messages::Source::Recording));
-    Warnings->setText(analysis::AnalysisTexts::Warnings(loaded->analysis.warnings).join('\n'));
+    ShowWarnings(analysis::AnalysisTexts::Warnings(loaded->analysis.warnings));
     return;
   }
   const analysis::LiveRun& live = model_.Live();
@@ -336,7 +339,12 @@ void TAnalysisWindow::ShowAdvice() {
     Verdict->setText(
         analysis::AnalysisTexts::Verdict(last.verdict, last.left.state, last.right.state));
   }
-  Warnings->setText(analysis::AnalysisTexts::Warnings(live.Summary().warnings).join('\n'));
+  ShowWarnings(analysis::AnalysisTexts::Warnings(live.Summary().warnings));
+}
+
+void TAnalysisWindow::ShowWarnings(QStringList warnings) {
+  if (Result->SpeedNow().expected.farOff) warnings << analysis::AnalysisTexts::SpeedFarOff();
+  Warnings->setText(warnings.join('\n'));
 }
 
 void TAnalysisWindow::ShowZoom() {

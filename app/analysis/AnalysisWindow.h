@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -153,6 +154,8 @@ class TAnalysisWindow : public QWidget {
   QWidget* BuildMeasurementTab();
   void ScheduleRefresh();
   void ShowAdvice();
+  // The run's or the recording's warnings, and the speed of sound's when it lies far off.
+  void ShowWarnings(QStringList warnings);
   void ShowZoom();
   // The trace the zoom shows, taken anew from the live run when a buffer came
   // since it was last taken.

@@ -135,7 +135,7 @@ std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64
 std::string SpeedProblem(const RunReport& report) {
   if (!report.distance || !report.delay.valid) return "";
   const SpeedReport s = SpeedOf(report);
-  if (s.speed.valid) return "";
+  if (s.speed.valid) return s.expectation.farOff ? Entry(MessageId::kSpeedFarOff).text : "";
   std::string sentence = "The speed of sound cannot be given: ";
   sentence += measure::Describe(s.speed.status);
   if (s.speed.status == measure::SpeedStatus::kOppositeSigns) {

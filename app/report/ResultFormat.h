@@ -62,8 +62,9 @@ SpeedReport SpeedOf(const RunReport& report);
 std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* drift);
 std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64_t judged,
                               Source source);
-// Why the speed of sound cannot be given although a delay was measured; "" when
-// it can (or no distance was given).
+// Why the speed of sound cannot be given although a delay was measured, or
+// why the one given is most likely wrong (far from the expected value); ""
+// when it can be given and is plausible (or no distance was given).
 std::string SpeedProblem(const RunReport& report);
 // Completes a report whose counts, statistics and first warnings (the engine's,
 // the reader's) are in: sets its distance and air, then adds the advice

@@ -141,6 +141,12 @@ const std::vector<Message>& Messages() {
                          "instead of the direct sound, and the mean may stand for either group. "
                          "Move the microphones away from the table and the walls and measure "
                          "again.")},
+      {MessageId::kSpeedFarOff, true, QT_TRANSLATE_NOOP("Messages", "Speed of sound far off"),
+       QT_TRANSLATE_NOOP("Messages",
+                         "The speed of sound is far from the expected value: a microphone has "
+                         "probably timed an echo instead of the direct sound, or the difference "
+                         "of the microphones' distances is wrong. Check the distances, point the "
+                         "loudspeaker between the two microphones and bring them closer to it.")},
   };
   return table;
 }

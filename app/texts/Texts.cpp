@@ -25,6 +25,10 @@ QStringList AnalysisTexts::Warnings(uint32_t warnings) {
   return sentences;
 }
 
+QString AnalysisTexts::SpeedFarOff() {
+  return MessageText(MessageId::kSpeedFarOff);
+}
+
 QString AnalysisTexts::Fit(measure::FitStatus status) {
   switch (status) {
     case measure::FitStatus::kOk:

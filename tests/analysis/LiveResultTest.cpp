@@ -136,6 +136,17 @@ TEST_F(AnalysisOnBench, ShowsTheDelayWithItsErrorAndTheSpeedOfSoundOnceTheDistan
   // The same speed whether the distance is typed with a point or a comma.
   Type(Analysis->Result->Distance, QStringLiteral("0.5"));
   EXPECT_EQ(Analysis->Result->SpeedNow().speed.value, speed.speed.value);
+  // A distance a class mistyped tenfold gives a speed far off: the window says
+  // that the result is most likely wrong, and takes it back once corrected.
+  EXPECT_TRUE(Analysis->Warnings->text().isEmpty()) << Analysis->Warnings->text().toStdString();
+  Type(Analysis->Result->Distance, QStringLiteral("0,05"));
+  EXPECT_TRUE(Analysis->Result->SpeedNow().expected.farOff);
+  EXPECT_TRUE(Analysis->Warnings->text().startsWith(
+      QStringLiteral("Die Schallgeschwindigkeit liegt weit neben dem erwarteten Wert")))
+      << Analysis->Warnings->text().toStdString();
+  SavePicture(*Analysis, "analysis-speed-far-off.png");
+  Type(Analysis->Result->Distance, QStringLiteral("0,5"));
+  EXPECT_TRUE(Analysis->Warnings->text().isEmpty()) << Analysis->Warnings->text().toStdString();
 
   // The left microphone at 0.10 m hears the click at half of full scale, the
   // right one at 0.60 m at a twelfth.

@@ -306,6 +306,29 @@ TEST(ResultFormat, TheTerminalSaysTheTablesWords) {
   }
 }
 
+// A delay that gives a speed of sound far from the expected one is most likely
+// an echo timed as the direct sound (or a wrong distance): the summary says so.
+TEST(ResultFormat, ASpeedFarFromTheExpectedIsWarnedOf) {
+  struct Case {
+    double delayMs;
+    bool warned;
+  };
+  const Case cases[] = {{2.9124, false}, {3.1, false}, {19.523, true}, {0.5, true}};
+  for (const Case& c : cases) {
+    RunReport report;
+    report.clicks = 3;
+    report.delay.valid = report.delay.spread = true;
+    report.delay.n = 3;
+    report.delay.mean = c.delayMs;
+    report.delay.sem = 0.0001;
+    CompleteReport(report, VerdictTally(), 3, Source::Live, 1.0, measure::Air());
+    const std::string text = SummaryText(report);
+    EXPECT_EQ(Contains(text, messages::FindMessage(messages::MessageId::kSpeedFarOff)->text),
+              c.warned)
+        << text;
+  }
+}
+
 TEST(ResultFormat, TheWindowsRunSummarySaysTheWarningsInTheWordsOfTheMeasureCommand) {
   measure::RunSummary summary;
   summary.buffers = 12;

@@ -62,6 +62,7 @@ std::set<MessageId> ShowableIds() {
     MessageId id;
     if (messages::WarningMessage(bit, &id)) ids.insert(id);
   }
+  ids.insert(MessageId::kSpeedFarOff);  // of the speed of sound, not of a click
   return ids;
 }
 

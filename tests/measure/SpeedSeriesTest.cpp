@@ -65,6 +65,26 @@ TEST(Speed, ExpectedValueAndDeviation) {
   EXPECT_EQ(Compare(Speed(), Air()).deviationPercent, 0.0);
 }
 
+// A speed far off the expected one is a wrong measurement (an echo timed, a
+// wrong distance), not an imprecise one; near the limit it is still a reading.
+TEST(Speed, FarFromTheExpectedValueIsTold) {
+  struct Case {
+    double ratio;  // measured / expected
+    bool farOff;
+  };
+  const Case cases[] = {{1.0, false}, {1.09, false}, {0.91, false}, {1.11, true},
+                        {0.89, true}, {0.149, true}, {6.7, true}};
+  for (const Case& c : cases) {
+    Speed measured;
+    measured.valid = true;
+    measured.value = ExpectedSpeed(Air()) * c.ratio;
+    EXPECT_EQ(Compare(measured, Air()).farOff, c.farOff) << c.ratio;
+  }
+  Speed none;
+  none.value = 50;  // not valid: nothing to judge
+  EXPECT_FALSE(Compare(none, Air()).farOff);
+}
+
 std::vector<SeriesPoint> Line(double c, double t0, const std::vector<double>& noise,
                               PointKind kind = PointKind::kLeftArrival) {
   std::vector<SeriesPoint> p;
