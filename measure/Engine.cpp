@@ -8,6 +8,12 @@
 
 namespace measure {
 
+EstimatorOptions LiveEstimator() {
+  EstimatorOptions options;
+  options.minCorrelation = kLiveMinCorrelation;
+  return options;
+}
+
 namespace {
 
 constexpr int kUnlikeToRelearn =

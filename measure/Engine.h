@@ -15,9 +15,21 @@
 
 namespace measure {
 
+// A live run's two microphones hear the same click, each (and the click learnt
+// from it) at least this alike. A microphone that hears only the room's
+// reverberation, its direct sound buried under the echoes of the clicks before,
+// finds the onset of the reverberation instead, and that correlates with the
+// other channel's click at about 0.7: taken for the click, it gives a delay
+// milliseconds off. A recording's sounds (claps) may be heard less alike and
+// keep EstimatorOptions' own minimum.
+constexpr double kLiveMinCorrelation = 0.85;
+
+// The estimator of a live run: EstimatorOptions with kLiveMinCorrelation.
+EstimatorOptions LiveEstimator();
+
 struct EngineConfig {
   double sampleRate = 44100;
-  EstimatorOptions estimator;
+  EstimatorOptions estimator = LiveEstimator();
   int templateClicks = 16;      // clicks averaged into the learnt shape of the click
   double levelChangeDb = 2.0;   // level spread over the last 16 clicks that warns of gain control
   double driftLimitPpm = 10.0;  // clock drift that warns

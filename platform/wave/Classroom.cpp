@@ -40,7 +40,6 @@ constexpr double kFadeSeconds = 0.005;       // the tail's fade-in
 // The tail's low-pass is centred here (fraction of the frame rate); its Kaiser
 // window's transition band then ends before 0.45 of the frame rate.
 constexpr double kTailCutoff = 0.38;
-constexpr uint32_t kTailSeeds[2] = {0x7a11, 0x7a12};  // left, right: independent tails
 
 struct Vec {
   double x = 0, y = 0, z = 0;
@@ -337,7 +336,7 @@ MicrophoneResponse MakeMicrophone(const Classroom& room, double frameRate, int m
     if (strongest.frames < 0 || arrival.gain > strongest.gain) strongest = arrival;
   }
   if (room.order > 0)
-    AddTail(room, frameRate, response.direct.frames, kTailSeeds[microphone], &response.taps);
+    AddTail(room, frameRate, response.direct.frames, room.tailSeeds[microphone], &response.taps);
   return response;
 }
 

@@ -31,6 +31,7 @@
 // Pure computation: no Qt, no I/O; any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct Classroom {
   double angleDegrees = 0.0;  // between the two microphones, seen from the loudspeaker
   double left = 0.10, right = 0.60;  // metres from the loudspeaker to each microphone
   double speedOfSound = 343.36;      // metres per second
+  // The draws of the left and the right microphone's diffuse tails: a room
+  // like this one whose reverberation differs in its detail.
+  uint32_t tailSeeds[2] = {0x7a11, 0x7a12};
 };
 
 // The first sample of a response is this many frames before the emission, so
@@ -84,7 +88,7 @@ struct ClassroomResponse {
 bool CheckClassroom(const Classroom& room, std::string* reason);
 
 // Both microphones' responses at `frameRate` (8 kHz to 192 kHz). Deterministic
-// (a fixed seed for the tail). Only for rooms that CheckClassroom accepts: any
+// (the tails drawn from the room's tailSeeds). Only for rooms that CheckClassroom accepts: any
 // other room, or another frame rate, gives empty taps and no arrivals.
 ClassroomResponse MakeClassroom(const Classroom& room, double frameRate);
 

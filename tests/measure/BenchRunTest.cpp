@@ -46,6 +46,43 @@ TEST(BenchRun, TheRoomsDelayComesOutWithEchoesGainsAndALoudspeaker) {
   EXPECT_NEAR(summary.right.mean - summary.left.mean, exact, 0.0005);
 }
 
+// A classroom whose loudspeaker points at the left microphone, the right one
+// 90 degrees to the side, 2 m away, its direct sound buried under the echoes of
+// the clicks before. In these tails the onset of each click's own reverberation
+// stands clear on the right channel some 16 ms after the direct sound, and was
+// once taken for it: every click accepted, 16.6 ms off. Whatever the tails, no
+// accepted click may be more than 5 us off the room's exact delay.
+TEST(BenchRun, AMicrophoneThatHearsOnlyTheReverberationGivesNoDelayFromIt) {
+  const uint32_t tails[][2] = {{0x7a11, 0x7a12}, {0x9999, 0x4242}, {0x1234, 0x5678}};
+  for (const auto& seeds : tails) {
+    wave::bench::Settings s;
+    s.room = wave::bench::RoomKind::Classroom;
+    s.response = wave::bench::Response::Speaker;
+    s.left = 1.0;
+    s.right = 2.0;
+    s.classroom.rt60 = 0.6;
+    s.classroom.aim = wave::room::Aim::Left;
+    s.classroom.angleDegrees = 90;
+    s.classroom.offAxisDb = 47;
+    s.classroom.tailSeeds[0] = seeds[0];
+    s.classroom.tailSeeds[1] = seeds[1];
+    s.noise = 0.0002;
+    const double exact = wave::bench::LeftToRightFrames(s, kRate) / kRate * 1000;
+    Engine engine;
+    int accepted = 0;
+    ASSERT_TRUE(wave::bench::RecordClicks(s, 24, [&](const int16_t* samples, int frames) {
+      const ClickReading& r = engine.Analyse(samples, frames);
+      if (r.verdict != Verdict::kAccepted) return;
+      ++accepted;
+      EXPECT_NEAR(r.delayMs, exact, 0.005) << "tails " << seeds[0] << ", " << seeds[1];
+    }));
+    const RunSummary summary = engine.Summarise();
+    if (summary.delay.valid) {
+      EXPECT_NEAR(summary.delay.mean, exact, 0.005) << accepted << " accepted";
+    }
+  }
+}
+
 TEST(BenchRun, ADriftingPlaybackClockAndAMonoInputAreReported) {
   wave::bench::Settings s;
   s.response = wave::bench::Response::Speaker;
