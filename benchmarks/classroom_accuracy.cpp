@@ -63,8 +63,14 @@ struct Result {
   int rejections[8] = {};  // of the measured clicks, by verdict
 };
 
+// The draws of the rooms' diffuse tails: the classroom's own, or those that
+// --tails=LEFT,RIGHT names, to see how much a result owes to one draw.
+uint32_t g_tailSeeds[2] = {room::Classroom().tailSeeds[0], room::Classroom().tailSeeds[1]};
+
 bench::Settings SettingsFor(const Room& r, double offAxisDb) {
   bench::Settings s;
+  s.classroom.tailSeeds[0] = g_tailSeeds[0];
+  s.classroom.tailSeeds[1] = g_tailSeeds[1];
   s.room = bench::RoomKind::Classroom;
   s.response = bench::Response::Speaker;
   s.left = r.left;
@@ -256,8 +262,16 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   benchmark::Initialize(&argc, argv);
-  // --table: only the table; --counters: only the benchmarks with their counters.
+  // --table: only the table; --counters: only the benchmarks with their counters;
+  // then --tails=LEFT,RIGHT (numbers, also 0x...) for other draws of the tails.
   const std::string mode = argc > 1 ? argv[1] : "";
+  for (int i = 1; i < argc; ++i) {
+    int left = 0, right = 0;
+    if (std::sscanf(argv[i], "--tails=%i,%i", &left, &right) == 2) {
+      g_tailSeeds[0] = uint32_t(left);
+      g_tailSeeds[1] = uint32_t(right);
+    }
+  }
   if (mode != "--counters") {
     std::printf(
         "Classrooms on the bench, a click every %d frames, response=speaker, noise %.0f dB below "
@@ -268,8 +282,8 @@ int main(int argc, char** argv) {
         "direct = the weaker direct sound's envelope over the RMS of the 2 ms before it; "
         "reflection = the first reflection behind the direct sound; delay errors in us against "
         "the bench's exact answer (bias and rms of the accepted clicks, and of the run's "
-        "mean).\n\n",
-        kFrames, kNoiseBelowDb, kMeasured, kWarmUp);
+        "mean). Tails drawn with %#x, %#x.\n\n",
+        kFrames, kNoiseBelowDb, kMeasured, kWarmUp, g_tailSeeds[0], g_tailSeeds[1]);
     std::printf(
         " rt60  left right   table  aim: offaxis       R direct   direct     refl.      gate      "
         "accepted  "
