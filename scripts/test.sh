@@ -43,7 +43,12 @@ echo "== ASan+UBSan tests"
 # Leaks are checked against scripts/lsan.supp; leak_check_test makes sure that a
 # leak inside a Qt event handler still gets through it. Full unwinding on every
 # allocation, so that the rules can match the frames of library functions.
-export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that
+# malloc happens to place 16 bytes past a page boundary for one with a pre-2.25
+# glibc header, and its leak check then dies reading that made-up range
+# ("Tracer caught signal 11") after a test has passed; which block lands there
+# changes with any allocation, so it strikes programs at random.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 ctest --preset asan -j"$jobs"

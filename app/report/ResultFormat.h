@@ -31,7 +31,7 @@ class VerdictTally {
   messages::MessageId MostFrequentRejection() const;
 
  private:
-  std::array<int64_t, 32> counts_{};
+  std::array<int64_t, 32> counts_{};  // by MessageId, room to spare
 };
 
 // The results of a run, in the units printed (ms, m, degrees Celsius, percent).
