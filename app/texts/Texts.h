@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the analysis window says about a reading, a fit or a speed: German
-// sentences (the source texts of Qt's translation) that say what happened and
-// what to do about it.
+// What the analysis window says about a reading, a fit or a speed, in the
+// windows' language: sentences that say what happened and what to do about it.
+// The verdicts and warnings come from the table of messages (MessageTable.h);
+// the rest are German source texts of Qt's translation.
 //
 // GUI thread (translations are looked up).
 #pragma once
