@@ -388,7 +388,12 @@ void TAnalysisWindow::ShowProjectorReading() {
   const analysis::ShownValue speed = Result->SpeedParts();
   const analysis::ShownValue delay = Result->DelayParts();
   if (!speed.value.isEmpty()) {
-    Projector->SetReading(tr("Schallgeschwindigkeit"), speed.value, speed.uncertainty, detail);
+    // A class reading a speed far off from the back row learns that it is.
+    const QString doubt = Result->SpeedNow().expected.farOff
+                              ? QStringLiteral(" · ") + analysis::AnalysisTexts::SpeedFarOffTitle()
+                              : QString();
+    Projector->SetReading(tr("Schallgeschwindigkeit"), speed.value, speed.uncertainty,
+                          detail + doubt);
   } else if (!delay.value.isEmpty()) {
     Projector->SetReading(tr("Laufzeit L→R"), delay.value, delay.uncertainty, detail);
   } else {

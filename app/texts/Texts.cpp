@@ -29,6 +29,10 @@ QString AnalysisTexts::SpeedFarOff() {
   return MessageText(MessageId::kSpeedFarOff);
 }
 
+QString AnalysisTexts::SpeedFarOffTitle() {
+  return Title(*messages::FindMessage(MessageId::kSpeedFarOff));
+}
+
 QString AnalysisTexts::Fit(measure::FitStatus status) {
   switch (status) {
     case measure::FitStatus::kOk:

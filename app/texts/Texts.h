@@ -29,8 +29,10 @@ class AnalysisTexts {
                          messages::Source source = messages::Source::Live);
   // One sentence per warning bit set.
   static QStringList Warnings(uint32_t warnings);
-  // The speed of sound lies far from the expected value (Expectation::farOff).
+  // The speed of sound lies far from the expected value (Expectation::farOff):
+  // the sentence, and its short title.
   static QString SpeedFarOff();
+  static QString SpeedFarOffTitle();
   static QString Fit(measure::FitStatus status);
   static QString Speed(measure::SpeedStatus status);
   // The kind of a series point, as its table column shows it.

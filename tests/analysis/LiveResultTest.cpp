@@ -310,6 +310,16 @@ TEST_F(AnalysisOnBench, ProjectorShowsTheDelayOrTheSpeedFullScreenLiveAndEscapeR
       << before.toStdString();
   SavePicture(*projector, "analysis-projector.png");
 
+  // A speed far off says so under the digits, and no more once Δd is right.
+  const QString farOff = QStringLiteral("Schallgeschwindigkeit weit daneben");
+  EXPECT_FALSE(projector->Detail->text().contains(farOff));
+  Type(Analysis->Result->Distance, QStringLiteral("0,05"));
+  EXPECT_TRUE(projector->Detail->text().endsWith(QStringLiteral(" · ") + farOff))
+      << projector->Detail->text().toStdString();
+  SavePicture(*projector, "analysis-projector-far-off.png");
+  Type(Analysis->Result->Distance, QStringLiteral("0,5"));
+  EXPECT_FALSE(projector->Detail->text().contains(farOff));
+
   QTest::keyClick(projector, Qt::Key_Escape);
   EXPECT_FALSE(projector->isVisible());
   EXPECT_TRUE(Analysis->isVisible());
