@@ -87,10 +87,12 @@ int RunUnattendedMeasurement(TForm1& form, TAnalysisWindow* analysis, double sec
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
   if (started && stoppedOnItsOwn) {
+    // A server that goes away takes both streams, and either may notice first;
+    // the window then halts the other, which has nothing to say.
     const std::string& played = run.Output().FailureText;
-    out << "The measurement stopped on its own: " << in.FailureText;
-    if (!played.empty() && played != in.FailureText) out << "; " << played;
-    out << "\n";
+    std::string why = in.FailureText;
+    if (!played.empty() && played != why) why += (why.empty() ? "" : "; ") + played;
+    out << "The measurement stopped on its own: " << why << "\n";
   }
   SavePicture(form, snapshotPath, "window", out);
   if (analysis) {

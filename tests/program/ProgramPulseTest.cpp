@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <regex>
 #include <string>
 
 #include "tests/program/ProgramRunner.h"
@@ -85,10 +86,12 @@ TEST(OnPulseAudio, AServerKilledWhileMeasuringIsReportedQuietly) {
   out += program.readAllStandardOutput().toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
-  EXPECT_TRUE(Contains(out,
-                       "The measurement stopped on its own: Wave input device lost: The sound "
-                       "device is no longer available."))
-      << out;
+  // Which stream notices the dead server first is up to the scheduler.
+  const std::regex lost(
+      "The measurement stopped on its own: Wave (input|output) device lost: The sound device is "
+      "no longer available\\.(; Wave output device lost: The sound device is no longer "
+      "available\\.)?\n");
+  EXPECT_TRUE(std::regex_search(out, lost)) << out;
   EXPECT_EQ(program.readAllStandardError().toStdString(), "");
 }
 
