@@ -90,31 +90,60 @@ template ChannelSound FindChannelSound(const StereoSamples<float>&, int, const C
                                        int64_t, int64_t, double, double, const GateWindow&,
                                        const Limits&, float*, const BlockPeaks*);
 
+namespace {
+
+// What preceded `click` on channel `c`: the RMS of the 2 ms before it, those
+// before the input's start counting with `before` (when NaN: with what precedes
+// the click inside the input, or else with `unknown`).
+template <typename Sample>
+double PrecedingLevel(const StereoSamples<Sample>& in, int c, double mean, double click,
+                      double sampleRate, double before, double unknown) {
+  const int64_t at = std::clamp<int64_t>(static_cast<int64_t>(std::floor(click)), 0, in.frames);
+  const int64_t window = std::max<int64_t>(1, std::lround(0.002 * sampleRate));
+  const int64_t read = std::min(window, at);
+  const double inside = TailLevel(in, c, mean, at - read, at, sampleRate);
+  const double outside = std::isfinite(before) ? before : (read > 0 ? inside : unknown);
+  return std::sqrt((double(read) * inside * inside + double(window - read) * outside * outside) /
+                   double(window));
+}
+
+}  // namespace
+
 template <typename Sample>
 void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], double sampleRate,
                  const double (&before)[2]) {
+  const double onsets[2] = {sounds[0].sound.onset, sounds[1].sound.onset};
   for (int c = 0; c < 2; ++c) {
     DirectSound& sound = sounds[c].sound;
     const DirectSound& other = sounds[1 - c].sound;
-    const bool unclear = sound.state == ChannelState::kWeak || sound.state == ChannelState::kSilent;
+    const bool heard = other.state != ChannelState::kSilent;
+    if (sound.state == ChannelState::kOk) {
+      // A clear arrival behind the other channel's, after the click's sound had
+      // already risen on this channel, is a reflection over a lost direct sound.
+      if (!heard || !(onsets[1 - c] < onsets[c])) continue;
+      // Not the channel's noise when what precedes the input is unknown: that
+      // was read before the late arrival, over the click's own sound.
+      const double preceding = PrecedingLevel(in, c, sound.level.mean, onsets[1 - c], sampleRate,
+                                              before[c], sound.level.noise);
+      if (HeardBeforeArrival(in, c, sound.level.mean, onsets[1 - c], onsets[c], preceding,
+                             sampleRate))
+        sound.state = ChannelState::kDrowned;
+      continue;
+    }
+    // A click that stands clear but is faint is too weak, not drowned: the input
+    // level, not the room, keeps it from being timed.
+    const bool unclear = (sound.state == ChannelState::kWeak && !sound.faint) ||
+                         sound.state == ChannelState::kSilent;
     if (!unclear) continue;
     // When the click came: where the other channel heard it, or this channel's
     // own weak onset if that is earlier (or the other heard nothing).
     const bool own = sound.state == ChannelState::kWeak;
-    const bool heard = other.state != ChannelState::kSilent;
     if (!own && !heard) continue;
     const double click =
-        own && heard ? std::min(sound.onset, other.onset) : (own ? sound.onset : other.onset);
-    // What preceded the click on this channel: the 2 ms before it, those before
-    // the input's start counting with `before`.
-    const int64_t at = std::clamp<int64_t>(static_cast<int64_t>(std::floor(click)), 0, in.frames);
-    const int64_t window = std::max<int64_t>(1, std::lround(0.002 * sampleRate));
-    const int64_t read = std::min(window, at);
-    const double inside = TailLevel(in, c, sound.level.mean, at - read, at, sampleRate);
+        own && heard ? std::min(sound.onset, onsets[1 - c]) : (own ? sound.onset : onsets[1 - c]);
     const double outside = std::isfinite(before[c]) ? before[c] : sound.level.noise;
     const double preceding =
-        std::sqrt((double(read) * inside * inside + double(window - read) * outside * outside) /
-                  double(window));
+        PrecedingLevel(in, c, sound.level.mean, click, sampleRate, outside, outside);
     if (ReverberantBackground(in, c, sound.level.mean, click, preceding, sampleRate))
       sound.state = ChannelState::kDrowned;
   }

@@ -81,8 +81,11 @@ DirectSound FindDirectSound(const ChannelLevel& level, const Segment& x, int64_t
   } else if (atStart || d.windowStart < double(bufferBegin) ||
              d.windowStart + window.length > double(bufferEnd - 1)) {
     d.state = ChannelState::kAtEdge;
-  } else if (!clear || clearDb < limits.minLevelDb || level.peak < limits.minPeak) {
+  } else if (!clear || clearDb < limits.minLevelDb) {
     d.state = ChannelState::kWeak;
+  } else if (level.peak < limits.minPeak) {
+    d.state = ChannelState::kWeak;
+    d.faint = true;
   } else {
     d.state = ChannelState::kOk;
   }

@@ -69,6 +69,9 @@ struct DirectSound {
   // ... and at which it fades into what precedes it (the same when it does not).
   double fades = 0;
   bool louderLater = false;  // a reflection after the longest gate is louder than it
+  // Too weak only for its level in full scale: it stands clear of what precedes
+  // it, so that a higher input level would help, whatever the room.
+  bool faint = false;
 };
 
 // Classifies the click on a channel and finds its onset in `x`, its DC-free

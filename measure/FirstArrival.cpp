@@ -27,6 +27,9 @@ constexpr double kDrift = 0.9;
 // The reverberation test: the level this long after the onset, against the background.
 constexpr double kAfterFromMs = 10.0, kAfterToMs = 30.0, kAfterMinMs = 5.0;
 constexpr double kReverberantRatio = 1.41;  // 3 dB
+// The stretch before a later channel's onset where no sound of the click may be:
+// ending this long before the onset (its rise may start there), at most this long.
+constexpr double kBeforeOnsetMs = 1.0, kBeforeLongestMs = 20.0, kBeforeMinMs = 2.0;
 // A reflection: once the direct sound has died down to this share of its top, the
 // envelope rises by this over its lowest value since, to at least this share of
 // that top and this multiple of the background. A sound that does not die down
@@ -303,6 +306,20 @@ bool ReverberantBackground(const StereoSamples<Sample>& in, int channel, double 
   return after >= kReverberantRatio * background;
 }
 
+template <typename Sample>
+bool HeardBeforeArrival(const StereoSamples<Sample>& in, int channel, double mean, double earlier,
+                        double onset, double background, double sampleRate) {
+  if (!(earlier < onset)) return false;
+  const int64_t end = std::min<int64_t>(
+      in.frames, static_cast<int64_t>(std::floor(onset)) - Frames(kBeforeOnsetMs, sampleRate));
+  const int64_t begin = std::max({static_cast<int64_t>(std::ceil(earlier)),
+                                  end - Frames(kBeforeLongestMs, sampleRate), int64_t{0}});
+  if (end - begin < Frames(kBeforeMinMs, sampleRate)) return false;
+  const Channel<Sample> x{in, channel, mean};
+  const double level = std::sqrt(x.Energy(begin, end) / double(end - begin));
+  return level >= kReverberantRatio * background;
+}
+
 Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, double background,
                            double limit, int half) {
   const double width = double(2 * half + 1);
@@ -348,6 +365,10 @@ template double TailLevel(const StereoSamples<int16_t>&, int, double, int64_t, i
 template double TailLevel(const StereoSamples<float>&, int, double, int64_t, int64_t, double);
 template bool ReverberantBackground(const StereoSamples<int16_t>&, int, double, double, double,
                                     double);
+template bool HeardBeforeArrival(const StereoSamples<int16_t>&, int, double, double, double, double,
+                                 double);
+template bool HeardBeforeArrival(const StereoSamples<float>&, int, double, double, double, double,
+                                 double);
 template bool ReverberantBackground(const StereoSamples<float>&, int, double, double, double,
                                     double);
 

@@ -59,6 +59,18 @@ template <typename Sample>
 bool ReverberantBackground(const StereoSamples<Sample>& in, int channel, double mean, double onset,
                            double background, double sampleRate);
 
+// Whether sound of the click had already come to a channel before its first
+// clear arrival at `onset`: the level between `earlier` (the other channel's
+// onset) and 1 ms before `onset`, its last 20 ms at most, lies 3 dB or more above
+// the `background` before `earlier`. Nothing of a click reaches a microphone
+// before its direct sound, so what rose there is the click's own reverberation or
+// reflections, and the direct sound is lost in them: the arrival that stands clear
+// later is a reflection (a loudspeaker that faces a wall rather than this
+// microphone). False when that stretch is shorter than 2 ms.
+template <typename Sample>
+bool HeardBeforeArrival(const StereoSamples<Sample>& in, int channel, double mean, double earlier,
+                        double onset, double background, double sampleRate);
+
 // Where the first reflection behind a direct sound begins: where the envelope
 // (`half` frames either side), once it has fallen to half the direct sound's top,
 // rises again to 1.5 times its lowest value since, and to at least a tenth of

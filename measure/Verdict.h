@@ -28,7 +28,8 @@ enum class ChannelState : int {
   kWeak = 3,     // below the level or signal-to-noise limit
   kAtEdge = 4,   // too close to the start or end of the buffer
   kUnlike = 5,   // does not look like the click learnt from the run
-  kDrowned = 6,  // below the level limit, and what precedes it is the room's reverberation
+  kDrowned = 6,  // below the level limit, and what precedes it is the room's reverberation;
+                 // or heard first as a later reflection over the click's own sound
 };
 
 // Warnings, as bits: they do not reject a buffer.

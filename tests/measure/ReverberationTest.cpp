@@ -101,9 +101,13 @@ TEST(Reverberation, TheEchoGateClosesWhereTheFirstReflectionBegins) {
 // The program's own cycle in a reverberant room: every click arrives in the
 // decaying reverberation of the clicks before it, which repeats with them.
 struct Room {
-  double rt60;      // seconds
-  double directDb;  // how far the weaker (right) direct sound's envelope stands
-                    // above the reverberation that precedes it
+  double rt60;              // seconds
+  double directDb;          // how far the weaker (right) direct sound's envelope stands
+                            // above the reverberation that precedes it
+  double rightLevel = 0.1;  // of the right direct sound (the left one's is 0.3)
+  // A reflection on the right channel this long behind its direct sound, this
+  // many times as loud (0: none): a wall that the loudspeaker faces.
+  double echoMs = 0, echoGain = 0;
 };
 
 // The top of a pulse's RMS over 0.2 ms (9 frames), per unit level.
@@ -128,7 +132,7 @@ std::vector<int16_t> ReverberantCycle(const Room& room, int buffers, double at, 
   std::mt19937 random(5);
   std::normal_distribution<double> gauss(0.0, 1.0);
   const double decay = 6.91 / (room.rt60 * kRate);  // per frame, of the amplitude
-  const double levels[2] = {0.3, 0.1};
+  const double levels[2] = {0.3, room.rightLevel};
   // The reverberation's RMS at the end of a cycle (just before the next click),
   // summed over the clicks before, is `tail`; its start level follows.
   const double cycle = std::exp(-decay * kFrames);
@@ -144,6 +148,11 @@ std::vector<int16_t> ReverberantCycle(const Room& room, int buffers, double at, 
       }
       for (int64_t f = int64_t(onset); f < std::min(frames, int64_t(onset) + 200); ++f) {
         channel[c][size_t(f)] += levels[c] * Click()(double(f) - onset);
+      }
+      const double echo = onset + room.echoMs * kRate / 1000;
+      for (int64_t f = int64_t(echo);
+           c == 1 && room.echoGain > 0 && f < std::min(frames, int64_t(echo) + 200); ++f) {
+        channel[c][size_t(f)] += room.echoGain * levels[c] * Click()(double(f) - echo);
       }
     }
   }
@@ -196,14 +205,74 @@ TEST(Reverberation, AClickEveryBufferIsMeasuredInTheTailOfTheOnesBefore) {
 }
 
 // A click lost in the reverberation is said to be so, with advice that can help,
-// and not taken for a click too weak for the noise.
+// and not taken for a click too weak for the noise. One that stands clear of the
+// reverberation but is too faint for the input (under -50 dBFS) is too weak: a
+// higher input level helps it, whatever the room.
 TEST(Reverberation, AClickLostInTheReverberationIsNamed) {
-  const auto s = ReverberantCycle({1.0, 0}, 12, 300.4, 40.77);
-  Engine engine;
-  for (int k = 0; k < 12; ++k) engine.Analyse(s.data() + size_t(2) * k * kFrames, kFrames);
-  const ClickReading& r = engine.Last();
-  EXPECT_EQ(r.verdict, Verdict::kInReverberation) << Describe(r.verdict);
-  EXPECT_EQ(r.right.state, ChannelState::kDrowned);
+  struct Case {
+    const char* what;
+    Room room;
+    Verdict verdict;
+    ChannelState right;
+  } cases[] = {
+      {"lost", {1.0, 0}, Verdict::kInReverberation, ChannelState::kDrowned},
+      {"faint, 20 dB clear", {0.6, 20, 0.0015}, Verdict::kTooWeak, ChannelState::kWeak},
+  };
+  for (const Case& c : cases) {
+    const auto s = ReverberantCycle(c.room, 12, 300.4, 40.77);
+    Engine engine;
+    for (int k = 0; k < 12; ++k) engine.Analyse(s.data() + size_t(2) * k * kFrames, kFrames);
+    const ClickReading& r = engine.Last();
+    EXPECT_EQ(r.verdict, c.verdict) << c.what << ": " << Describe(r.verdict);
+    EXPECT_EQ(r.right.state, c.right) << c.what;
+  }
+}
+
+// Nothing of a click reaches a microphone before its direct sound. A channel
+// whose first clear arrival comes after the click's own reverberation had risen
+// on it heard a reflection over a lost direct sound (a loudspeaker that faces a
+// wall, not this microphone): no delay from it, and the verdict says so. A
+// microphone simply farther away hears nothing of the click before its direct
+// sound, and is measured.
+TEST(Reverberation, AClearArrivalAfterTheClicksOwnSoundIsNotTheDirectSound) {
+  struct Case {
+    const char* what;
+    Room room;
+    double delay;  // frames
+    bool measured;
+  } cases[] = {
+      {"right 10 ms farther", {0.6, 12}, 441.3, true},
+      {"right 25 ms farther", {1.0, 15}, 1102.6, true},
+      {"right direct lost, a wall 30 dB louder 30 ms behind",
+       {0.6, -6, 0.005, 30, 31.6},
+       88.2,
+       false},
+      {"right direct lost, a wall 40 dB louder 12 ms behind",
+       {0.3, -3, 0.002, 12, 100},
+       88.2,
+       false},
+  };
+  for (const Case& c : cases) {
+    const int buffers = 24;
+    const auto s = ReverberantCycle(c.room, buffers, 300.4, c.delay);
+    Engine engine;
+    int accepted = 0, drowned = 0;
+    for (int k = 0; k < buffers; ++k) {
+      const ClickReading& r = engine.Analyse(s.data() + size_t(2) * k * kFrames, kFrames);
+      accepted += r.verdict == Verdict::kAccepted;
+      drowned += r.verdict == Verdict::kInReverberation && r.right.state == ChannelState::kDrowned;
+    }
+    const RunSummary run = engine.Summarise();
+    if (c.measured) {
+      EXPECT_GE(accepted, buffers * 9 / 10) << c.what;
+      EXPECT_NEAR(run.delay.mean, c.delay / kRate * 1000, 0.1 / kRate * 1000) << c.what;
+    } else {
+      EXPECT_EQ(accepted, 0) << c.what << ": " << run.delay.mean << " ms";
+      // Mostly: a click whose own reverberation happens to stand clear before the
+      // wall's reflection is rejected as unlike the other channel's instead.
+      EXPECT_GE(drowned, buffers * 3 / 4) << c.what;
+    }
+  }
 }
 
 // Delays that fall into two groups (a reflection taken for the direct sound in
