@@ -35,7 +35,7 @@ constexpr double kTableBeta = 0.9;
 
 constexpr double kDecadeDb = 60.0;           // the fall that defines rt60
 constexpr double kTailFallDb = 70.0;         // the tail's fall at the end of the response
-constexpr double kCriticalDistance = 0.057;  // r_c = 0.057 sqrt(V / rt60) metres
+constexpr double kCriticalDistance = 0.057;  // r_c = 0.057 sqrt(Q V / rt60) metres
 constexpr double kFadeSeconds = 0.005;       // the tail's fade-in
 // The tail's low-pass is centred here (fraction of the frame rate); its Kaiser
 // window's transition band then ends before 0.45 of the frame rate.
@@ -126,6 +126,16 @@ double Directivity(const Classroom& room, const Vec& leaving) {
   const double cosine = Dot(leaving, AimAxis(room)) / Norm(leaving);
   const double fallDb = room.offAxisDb * (1.0 - cosine) / 2.0;
   return std::pow(10.0, -fallDb / 20.0);
+}
+
+// The loudspeaker's directivity factor Q: its intensity on the axis over its mean
+// over all directions. Its power pattern exp(-k (1 - cos theta)) averages
+// (1 - exp(-2k)) / 2k over the sphere. A loudspeaker that sends less sound to the
+// sides and back feeds the room's reverberation with less power for the same
+// level on its axis.
+double DirectivityFactor(const Classroom& room) {
+  const double k = room.offAxisDb * std::log(10.0) / 20.0;
+  return k > 0 ? 2.0 * k / -std::expm1(-2.0 * k) : 1.0;
 }
 
 struct Path {
@@ -309,7 +319,8 @@ void AddTail(const Classroom& room, double frameRate, double directFrames, uint3
     tail[size_t(n - from)] = sum;
     energy += sum * sum;
   }
-  const double criticalDistance = kCriticalDistance * std::sqrt(Volume(room) / room.rt60);
+  const double criticalDistance =
+      kCriticalDistance * std::sqrt(DirectivityFactor(room) * Volume(room) / room.rt60);
   const double scale = energy > 0 ? kGainAtOneMetre / criticalDistance / std::sqrt(energy) : 0.0;
   for (long n = from; n < end; ++n)
     (*taps)[size_t(n + kResponseLead)] += float(scale * tail[size_t(n - from)]);

@@ -22,8 +22,10 @@
 //
 // The diffuse tail is noise under the envelope exp(-6.91 t / rt60), faded in at
 // the mixing time sqrt(V) ms after the direct sound, with as much energy as the
-// direct sound of an omnidirectional source at the critical distance
-// 0.057 sqrt(V / rt60) m, low-passed below 0.45 of the frame rate. The response
+// direct sound on the loudspeaker's axis at the critical distance
+// 0.057 sqrt(Q V / rt60) m, where Q is the loudspeaker's directivity factor (its
+// intensity on the axis over its mean over all directions), low-passed below 0.45
+// of the frame rate. The response
 // ends where the tail has fallen 70 dB (about 1.17 * rt60 after it starts).
 // Order 0 leaves the direct sound alone: no table, no tail, and the response
 // ends with the direct sound.

@@ -48,12 +48,15 @@ TEST(BenchRun, TheRoomsDelayComesOutWithEchoesGainsAndALoudspeaker) {
 
 // A classroom whose loudspeaker points at the left microphone, the right one
 // 90 degrees to the side, 2 m away, its direct sound buried under the echoes of
-// the clicks before. In these tails the onset of each click's own reverberation
-// stands clear on the right channel some 16 ms after the direct sound, and was
-// once taken for it: every click accepted, 16.6 ms off. Whatever the tails, no
-// accepted click may be more than 5 us off the room's exact delay.
+// the clicks before. What stands clear first on the right channel is the far
+// wall's reflection, which leaves the loudspeaker on its axis, or the onset of
+// the click's own reverberation: either was once taken for the direct sound, with
+// every click accepted 16 to 35 ms off. Whatever the tails, no accepted click may
+// be more than 5 us off the room's exact delay.
 TEST(BenchRun, AMicrophoneThatHearsOnlyTheReverberationGivesNoDelayFromIt) {
-  const uint32_t tails[][2] = {{0x7a11, 0x7a12}, {0x9999, 0x4242}, {0x1234, 0x5678}};
+  const uint32_t tails[][2] = {{0x7a11, 0x7a12}, {0x9999, 0x4242}, {0x1234, 0x5678},
+                               {0x7a12, 0x7a11}, {0x4242, 0x9999}, {0x5678, 0x1234},
+                               {0xbeef, 0xf00d}, {0xf00d, 0xbeef}};
   for (const auto& seeds : tails) {
     wave::bench::Settings s;
     s.room = wave::bench::RoomKind::Classroom;
@@ -63,7 +66,7 @@ TEST(BenchRun, AMicrophoneThatHearsOnlyTheReverberationGivesNoDelayFromIt) {
     s.classroom.rt60 = 0.6;
     s.classroom.aim = wave::room::Aim::Left;
     s.classroom.angleDegrees = 90;
-    s.classroom.offAxisDb = 47;
+    s.classroom.offAxisDb = 60;
     s.classroom.tailSeeds[0] = seeds[0];
     s.classroom.tailSeeds[1] = seeds[1];
     s.noise = 0.0002;

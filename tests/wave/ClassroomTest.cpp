@@ -268,18 +268,46 @@ TEST(ClassroomTail, FallsSixtyDecibelsPerReverberationTime) {
   }
 }
 
-// The tail carries the energy of the direct sound at the critical distance
-// 0.057 sqrt(V / rt60); from 0.1 s on it holds exp(-13.8 (0.1 - start) / rt60) of it.
-TEST(ClassroomTail, CarriesTheDirectEnergyAtTheCriticalDistance) {
-  Classroom room = FirstOrderRoom();
-  room.rt60 = 1.0;
-  const double volume = room.length * room.width * room.height;
-  const double critical = 0.057 * std::sqrt(volume / room.rt60);
-  const MicrophoneResponse mic = MakeClassroom(room, kRate).microphone[0];
-  const double start = room.left / room.speedOfSound + std::sqrt(volume) * 1e-3;
-  const double expected =
-      std::pow(0.05 / critical, 2) * std::exp(-2 * std::log(1000.0) * (0.1 - start) / room.rt60);
-  EXPECT_NEAR(10 * std::log10(Energy(mic.taps, 0.1, 10.0) / expected), 0.0, 0.5);
+// The loudspeaker's directivity factor: its intensity on the axis over its mean
+// over the sphere, summed here in rings of equal width in cos theta.
+double DirectivityFactor(const Classroom& room) {
+  constexpr int kRings = 20000;
+  double mean = 0;
+  for (int i = 0; i < kRings; ++i) {
+    const double cosine = -1 + (i + 0.5) * 2.0 / kRings;
+    mean += std::pow(Directivity(room, cosine), 2) / kRings;
+  }
+  return 1 / mean;
+}
+
+// The tail carries the energy of the direct sound on the loudspeaker's axis at
+// the critical distance 0.057 sqrt(Q V / rt60); from 0.1 s on it holds
+// exp(-13.8 (0.1 - start) / rt60) of it. A loudspeaker that sends less to the
+// sides feeds the reverberation with less power: 4 dB less at the default
+// front-to-back ratio of 10 dB, 11 dB less at 60 dB, whichever way it points.
+TEST(ClassroomTail, CarriesTheDirectEnergyOnTheAxisAtTheCriticalDistance) {
+  struct Case {
+    double offAxisDb;
+    Aim aim;
+    double qDb;  // 10 log10 Q, for the record
+  } cases[] = {{0, Aim::None, 0.0}, {10, Aim::None, 4.1}, {60, Aim::Left, 11.4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("offaxis " + std::to_string(c.offAxisDb));
+    Classroom room = FirstOrderRoom();
+    room.rt60 = 1.0;
+    room.offAxisDb = c.offAxisDb;
+    room.aim = c.aim;
+    room.angleDegrees = 90;
+    const double q = DirectivityFactor(room);
+    EXPECT_NEAR(10 * std::log10(q), c.qDb, 0.05);
+    const double volume = room.length * room.width * room.height;
+    const double critical = 0.057 * std::sqrt(q * volume / room.rt60);
+    const MicrophoneResponse mic = MakeClassroom(room, kRate).microphone[0];
+    const double start = room.left / room.speedOfSound + std::sqrt(volume) * 1e-3;
+    const double expected =
+        std::pow(0.05 / critical, 2) * std::exp(-2 * std::log(1000.0) * (0.1 - start) / room.rt60);
+    EXPECT_NEAR(10 * std::log10(Energy(mic.taps, 0.1, 10.0) / expected), 0.0, 0.5);
+  }
 }
 
 // The response lasts until the tail has fallen 70 dB: 7/6 rt60 after the mixing
