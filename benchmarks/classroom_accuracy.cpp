@@ -5,8 +5,9 @@
 // microphones 0.1 to 2 m from the loudspeaker; a table under them or none; the
 // loudspeaker pointing between the microphones, or at the left one with the right
 // microphone 90 degrees to the side, its direct sound 6, 10 or 15 dB weaker than
-// its strongest reflection. A small loudspeaker's response, noise 35 dB below
-// the weaker direct sound.
+// its strongest reflection. A small loudspeaker's response, the input level set
+// so that the louder direct sound peaks at -6 dBFS, noise 35 dB below the weaker
+// direct sound.
 //
 // For every room: the share of clicks accepted, the L->R delay's bias and rms
 // against the bench's exact answer, the warnings, and the room's facts from its
@@ -40,6 +41,8 @@ constexpr double kRate = 44100;
 constexpr int kWarmUp = 16;    // buffers before the reverberation is steady and the click learnt
 constexpr int kMeasured = 64;  // buffers judged after them
 constexpr double kNoiseBelowDb = 35;
+constexpr double kLouderPeak =
+    0.5;                          // the louder direct sound's peak: the input level set to -6 dBFS
 constexpr int kEnvelopeHalf = 4;  // frames: the envelope is the RMS over 0.2 ms
 
 struct Room {
@@ -105,24 +108,31 @@ double OffAxisFor(const Room& r) {
   return high;
 }
 
-// The envelope's top per unit of direct-path gain: a click recorded in free field
-// without noise, through the same loudspeaker response.
-double UnitEnvelope() {
+// A click's envelope top and sample peak per unit of direct-path gain: a click
+// recorded in free field without noise, through the same loudspeaker response.
+struct UnitClick {
+  double envelope = 0, peak = 0;
+};
+
+UnitClick MeasureUnitClick() {
   bench::Settings s;
   s.response = bench::Response::Speaker;
   s.noise = 0;
   s.left = 1.0;
   s.right = 1.0;
-  double top = 0;
+  UnitClick unit;
   bench::RecordClicks(s, 2, [&](const int16_t* p, int frames) {
     for (int t = kEnvelopeHalf; t + kEnvelopeHalf < frames; ++t) {
       double power = 0;
       for (int k = -kEnvelopeHalf; k <= kEnvelopeHalf; ++k)
         power += std::pow(p[2 * (t + k)] / 32768.0, 2);
-      top = std::max(top, std::sqrt(power / (2 * kEnvelopeHalf + 1)));
+      unit.envelope = std::max(unit.envelope, std::sqrt(power / (2 * kEnvelopeHalf + 1)));
+      unit.peak = std::max(unit.peak, std::fabs(p[2 * t] / 32768.0));
     }
   });
-  return top / (0.05 / 1.0);
+  unit.envelope /= 0.05 / 1.0;
+  unit.peak /= 0.05 / 1.0;
+  return unit;
 }
 
 Result Measure(const Room& r) {
@@ -131,14 +141,20 @@ Result Measure(const Room& r) {
   bench::Settings s = SettingsFor(r, result.offAxisDb);
   result.weakerByDb = WeakerBy(s);
   const room::ClassroomResponse facts = room::MakeClassroom(bench::ClassroomFor(s), kRate);
-  double weakerGain = INFINITY, reflection = INFINITY;
+  double weakerGain = INFINITY, louderGain = 0, reflection = INFINITY;
   int weaker = 0;
   for (int c = 0; c < 2; ++c) {
     const room::MicrophoneResponse& m = facts.microphone[c];
     if (m.direct.gain < weakerGain) weakerGain = m.direct.gain, weaker = c;
+    louderGain = std::max(louderGain, m.direct.gain);
     reflection = std::min(reflection, m.firstReflection.frames - m.direct.frames);
   }
   result.reflectionMs = reflection / kRate * 1000;
+  // The input level a class would set: the louder click peaks at -6 dBFS.
+  static const UnitClick unit = MeasureUnitClick();
+  const double inputGain = kLouderPeak / (unit.peak * louderGain);
+  s.gainLeft = s.gainRight = inputGain;
+  weakerGain *= inputGain;
   s.noise = weakerGain * std::pow(10.0, -kNoiseBelowDb / 20);
 
   // The whole recording, to read what precedes each click.
@@ -149,7 +165,6 @@ Result Measure(const Room& r) {
   if (recording.size() < size_t(2) * kFrames * (kWarmUp + kMeasured)) return result;
 
   // The weaker direct sound against the RMS of the 2 ms before it.
-  static const double unit = UnitEnvelope();
   const double arrival = bench::ArrivalFrames(s, bench::MicrophoneDistance(s, weaker), 0, kRate);
   double before = 0;
   int counted = 0;
@@ -158,7 +173,7 @@ Result Measure(const Room& r) {
     for (int f = end - int(0.002 * kRate); f < end; ++f, ++counted)
       before += std::pow(recording[size_t(2 * f + weaker)] / 32768.0, 2);
   }
-  result.directDb = 20 * std::log10(weakerGain * unit / std::sqrt(before / counted));
+  result.directDb = 20 * std::log10(weakerGain * unit.envelope / std::sqrt(before / counted));
 
   const double truthMs = bench::LeftToRightFrames(s, kRate) / kRate * 1000;
   measure::Engine engine;
@@ -274,8 +289,9 @@ int main(int argc, char** argv) {
   }
   if (mode != "--counters") {
     std::printf(
-        "Classrooms on the bench, a click every %d frames, response=speaker, noise %.0f dB below "
-        "the weaker direct sound, %d clicks judged after %d.\n"
+        "Classrooms on the bench, a click every %d frames, response=speaker, the louder direct "
+        "sound peaking at %.0f dBFS, noise %.0f dB below the weaker direct sound, %d clicks "
+        "judged after %d.\n"
         "aim: where the loudspeaker points, and for the left the asked weakness of the right "
         "direct sound and the loudspeaker's front-to-back ratio that gives it (60 dB at most); "
         "R direct = the right direct sound against its strongest reflection; "
@@ -283,7 +299,8 @@ int main(int argc, char** argv) {
         "reflection = the first reflection behind the direct sound; delay errors in us against "
         "the bench's exact answer (bias and rms of the accepted clicks, and of the run's "
         "mean). Tails drawn with %#x, %#x.\n\n",
-        kFrames, kNoiseBelowDb, kMeasured, kWarmUp, g_tailSeeds[0], g_tailSeeds[1]);
+        kFrames, 20 * std::log10(kLouderPeak), kNoiseBelowDb, kMeasured, kWarmUp, g_tailSeeds[0],
+        g_tailSeeds[1]);
     std::printf(
         " rt60  left right   table  aim: offaxis       R direct   direct     refl.      gate      "
         "accepted  "
