@@ -58,6 +58,8 @@ struct Result {
   double accepted = 0;      // share of the measured clicks
   Errors error;             // of the accepted delays, us
   double runErrorUs = NAN;  // of the run's mean delay
+  double runSemUs = NAN;    // the run's standard uncertainty of it
+  double repeatedUs = 0;    // ... its share from what repeats under every click
   uint32_t warnings = 0;
   double offAxisDb = 0;
   double weakerByDb =
@@ -194,6 +196,8 @@ Result Measure(const Room& r) {
   if (accepted > 0) result.gateMs /= accepted;
   result.warnings = run.warnings;
   if (run.delay.valid) result.runErrorUs = (run.delay.mean - truthMs) * 1000;
+  if (run.delay.spread) result.runSemUs = run.delay.sem * 1000;
+  result.repeatedUs = run.repeatedMs * 1000;
   return result;
 }
 
@@ -219,6 +223,7 @@ std::string WarningNames(uint32_t warnings) {
 
 struct Goals {
   int accepted = 0, acceptedOf = 0, accurate = 0, accurateOf = 0, noResult = 0, unwarned = 0;
+  int overconfident = 0;  // runs off by more than three of their standard uncertainties
 };
 
 void PrintRow(const Room& r, const Result& x, Goals& goals) {
@@ -230,6 +235,8 @@ void PrintRow(const Room& r, const Result& x, Goals& goals) {
       !separable || !measured || (std::fabs(x.error.Bias()) <= 1 && x.error.Rms() <= 2);
   const bool off = !(std::fabs(x.runErrorUs) <= 5);  // NaN (nothing measured) is no result
   const bool unwarned = off && std::isfinite(x.runErrorUs) && x.warnings == 0;
+  const bool overconfident = std::fabs(x.runErrorUs) > 3 * x.runSemUs;  // false without both
+  goals.overconfident += overconfident;
   goals.acceptedOf += clear;
   goals.accepted += clear && acceptedMet;
   goals.accurateOf += separable && measured;
@@ -245,11 +252,12 @@ void PrintRow(const Room& r, const Result& x, Goals& goals) {
   std::printf(
       "%4.1f s  %4.2f %4.2f m  %-5s  %-17s  %+6.1f dB  %6.1f dB  %5.2f ms  %5.2f ms  %5.1f %%  "
       "%7.2f  %7.2f  "
-      "%8.2f  %s%s%s  %s\n",
+      "%8.2f  %6.2f  %6.2f  %s%s%s%s  %s\n",
       r.rt60, r.left, r.right, r.table ? "table" : "none", aim, -x.weakerByDb, x.directDb,
       x.reflectionMs, x.gateMs, 100 * x.accepted, x.error.Bias(), x.error.Rms(), x.runErrorUs,
-      acceptedMet ? "" : "[accepted MISSED] ", accurateMet ? "" : "[accuracy MISSED] ",
-      unwarned ? "[off without a warning] " : "", WarningNames(x.warnings).c_str());
+      x.runSemUs, x.repeatedUs, acceptedMet ? "" : "[accepted MISSED] ",
+      accurateMet ? "" : "[accuracy MISSED] ", unwarned ? "[off without a warning] " : "",
+      overconfident ? "[off by > 3 u] " : "", WarningNames(x.warnings).c_str());
   for (int v = 1; v < 8; ++v) {
     if (x.rejections[v] > 0)
       std::printf("          rejected %d: %s\n", x.rejections[v],
@@ -266,6 +274,8 @@ void BM_Classroom(benchmark::State& state, Room room) {
   state.counters["bias_us"] = x.error.Bias();
   state.counters["rms_us"] = x.error.Rms();
   state.counters["run_error_us"] = x.runErrorUs;
+  state.counters["run_u_us"] = x.runSemUs;
+  state.counters["repeated_us"] = x.repeatedUs;
   state.counters["warnings"] = x.warnings;
   state.counters["gate_ms"] = x.gateMs;
   state.counters["weaker_by_db"] = x.weakerByDb;
@@ -298,14 +308,16 @@ int main(int argc, char** argv) {
         "direct = the weaker direct sound's envelope over the RMS of the 2 ms before it; "
         "reflection = the first reflection behind the direct sound; delay errors in us against "
         "the bench's exact answer (bias and rms of the accepted clicks, and of the run's "
-        "mean). Tails drawn with %#x, %#x.\n\n",
+        "mean); u = the run's standard uncertainty of its mean delay, repeat = its share from "
+        "what repeats under every click (the reverberation of the clicks before). Tails drawn "
+        "with %#x, %#x.\n\n",
         kFrames, 20 * std::log10(kLouderPeak), kNoiseBelowDb, kMeasured, kWarmUp, g_tailSeeds[0],
         g_tailSeeds[1]);
     std::printf(
         " rt60  left right   table  aim: offaxis       R direct   direct     refl.      gate      "
         "accepted  "
         "bias     rms "
-        "    run err   warnings\n");
+        "    run err    u      repeat   warnings\n");
     Goals goals;
     for (const Room& r : Grid()) PrintRow(r, Measure(r), goals);
     std::printf(
@@ -313,9 +325,10 @@ int main(int argc, char** argv) {
         "bias <= 1 us and rms <= 2 us where the first reflection is 0.3 ms or more behind: %d of "
         "%d rooms\n"
         "no click accepted (the reading says why): %d rooms\n"
-        "off by more than 5 us without a warning: %d rooms\n\n",
+        "off by more than 5 us without a warning: %d rooms\n"
+        "off by more than three standard uncertainties (u) of the run: %d rooms\n\n",
         goals.accepted, goals.acceptedOf, goals.accurate, goals.accurateOf, goals.noResult,
-        goals.unwarned);
+        goals.unwarned, goals.overconfident);
   }
   if (mode != "--table") {
     for (const Room& r : Grid()) {

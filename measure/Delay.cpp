@@ -42,6 +42,32 @@ double PairReflection(const DirectSound& left, const DirectSound& right,
   return shared ? none : std::min(left.reflection, right.reflection);
 }
 
+// The energy of a click's slope within the gate that opens at `start`: what a
+// lag estimate learns its timing from. The gate's tapers are left out of the
+// weighing; the slope's energy lies on its flat top.
+double SlopeEnergy(const Segment& x, double start, const GateWindow& gate) {
+  double energy = 0;
+  const int64_t begin = static_cast<int64_t>(std::floor(start)) + 1;
+  const int64_t end = static_cast<int64_t>(std::ceil(start + gate.length));
+  float previous = x.At(begin - 1), current = x.At(begin);
+  for (int64_t f = begin; f < end; ++f) {
+    const float next = x.At(f + 1);
+    const double slope = 0.5 * (double(next) - double(previous));
+    energy += slope * slope;
+    previous = current;
+    current = next;
+  }
+  return energy;
+}
+
+// The variance of the lag, in frames^2, that a channel's background moves it by:
+// background^2 over the slope energy (the first-order error of a correlation
+// peak under additive interference); infinite for a click without a slope.
+double LagVariance(const ChannelSound& c, const GateWindow& gate) {
+  const double slope = SlopeEnergy(c.stretch, c.sound.windowStart, gate);
+  return slope > 0 ? c.sound.level.noise * c.sound.level.noise / slope : INFINITY;
+}
+
 }  // namespace
 
 template <typename Sample>
@@ -93,16 +119,14 @@ template ChannelSound FindChannelSound(const StereoSamples<float>&, int, const C
 namespace {
 
 // What preceded `click` on channel `c`: the RMS of the 2 ms before it, those
-// before the input's start counting with `before` (when NaN: with what precedes
-// the click inside the input, or else with `unknown`).
+// before the input's start counting with `outside`.
 template <typename Sample>
 double PrecedingLevel(const StereoSamples<Sample>& in, int c, double mean, double click,
-                      double sampleRate, double before, double unknown) {
+                      double sampleRate, double outside) {
   const int64_t at = std::clamp<int64_t>(static_cast<int64_t>(std::floor(click)), 0, in.frames);
   const int64_t window = std::max<int64_t>(1, std::lround(0.002 * sampleRate));
   const int64_t read = std::min(window, at);
   const double inside = TailLevel(in, c, mean, at - read, at, sampleRate);
-  const double outside = std::isfinite(before) ? before : (read > 0 ? inside : unknown);
   return std::sqrt((double(read) * inside * inside + double(window - read) * outside * outside) /
                    double(window));
 }
@@ -121,11 +145,7 @@ void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], dou
       // A clear arrival behind the other channel's, after the click's sound had
       // already risen on this channel, is a reflection over a lost direct sound.
       if (!heard || !(onsets[1 - c] < onsets[c])) continue;
-      // Not the channel's noise when what precedes the input is unknown: that
-      // was read before the late arrival, over the click's own sound.
-      const double preceding = PrecedingLevel(in, c, sound.level.mean, onsets[1 - c], sampleRate,
-                                              before[c], sound.level.noise);
-      if (HeardBeforeArrival(in, c, sound.level.mean, onsets[1 - c], onsets[c], preceding,
+      if (HeardBeforeArrival(in, c, sound.level.mean, onsets[1 - c], onsets[c], before[c],
                              sampleRate))
         sound.state = ChannelState::kDrowned;
       continue;
@@ -142,8 +162,7 @@ void FindDrowned(const StereoSamples<Sample>& in, ChannelSound (&sounds)[2], dou
     const double click =
         own && heard ? std::min(sound.onset, onsets[1 - c]) : (own ? sound.onset : onsets[1 - c]);
     const double outside = std::isfinite(before[c]) ? before[c] : sound.level.noise;
-    const double preceding =
-        PrecedingLevel(in, c, sound.level.mean, click, sampleRate, outside, outside);
+    const double preceding = PrecedingLevel(in, c, sound.level.mean, click, sampleRate, outside);
     if (ReverberantBackground(in, c, sound.level.mean, click, preceding, sampleRate))
       sound.state = ChannelState::kDrowned;
   }
@@ -174,6 +193,8 @@ PairDelay JudgePair(LagEstimator& estimator, const GateWindow& longest,
   const int count =
       ApplyWindow(estimator.Window(), left.sound.windowStart, left.stretch, scratch, &first);
   pair.measured = true;
+  pair.variance[0] = LagVariance(left, pair.gate);
+  pair.variance[1] = LagVariance(right, pair.gate);
   pair.lag =
       estimator.Estimate(scratch, first, count, left.sound.windowStart, right.stretch,
                          std::isfinite(prior) ? prior : right.sound.onset - left.sound.onset);

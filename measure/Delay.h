@@ -99,6 +99,9 @@ struct PairDelay {
   LagResult lag;
   GateWindow gate;                 // the echo gate both clicks were cut with
   uint32_t warnings = kNoWarning;  // kEchoClose, kDirectWeak
+  // How far each channel's background (what precedes its click) may move the
+  // lag: a variance in frames^2, left then right, when `measured`.
+  double variance[2] = {0, 0};
   double Correlation() const { return lag.valid ? lag.correlation : 0.0; }
 };
 

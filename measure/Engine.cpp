@@ -21,6 +21,10 @@ constexpr int kUnlikeToRelearn =
 constexpr int kMinLevels = 4;  // clicks before the level spread is judged
 constexpr int kMinTrend = 8;   // buffers before the drift is judged
 constexpr double kDriftSignificance = 4.0;
+// What repeats under every click may move the mean delay this far (1 us) before
+// the run warns of it.
+constexpr double kRepeatedWarnsMs = 0.001;
+constexpr double kRepeatedSignificance = 3.0;
 
 void Fill(ChannelReading& out, const DirectSound& sound) {
   out.state = sound.state;
@@ -56,8 +60,8 @@ Engine::Engine(const EngineConfig& config)
       estimator_(window_, config_.estimator.interpolation),
       pairEstimator_(window_, config_.estimator.interpolation),
       scratch_(size_t(Span(window_))),
-      channels_{Channel(window_, config_.templateClicks),
-                Channel(window_, config_.templateClicks)} {
+      channels_{Channel(window_, config_.templateClicks), Channel(window_, config_.templateClicks)},
+      repeated_(RateOf(config_)) {
   levelRatio_ = std::pow(10.0, config_.levelChangeDb / 20.0);
   const double rate = RateOf(config_);
   for (Channel& ch : channels_)
@@ -85,15 +89,18 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
   const StereoSamples<int16_t> in{interleaved, frames};
   ChannelSound found[2];
   ChannelReading* out[2] = {&reading_.left, &reading_.right};
-  const double before[2] = {tail_[0], tail_[1]};  // the end of the last buffer
+  // What precedes the buffer: the end of the last one, or in a run's first
+  // buffer the scan's noise.
+  double preceding[2];
+  for (int c = 0; c < 2; ++c)
+    preceding[c] = std::isfinite(tail_[c]) ? tail_[c] : scan.level[c].noise;
   for (int c = 0; c < 2; ++c) {
-    const double preceding = std::isfinite(before[c]) ? before[c] : scan.level[c].noise;
     found[c] =
-        FindChannelSound(in, c, scan.level[c], 0, frames, preceding, rate, window_,
+        FindChannelSound(in, c, scan.level[c], 0, frames, preceding[c], rate, window_,
                          config_.estimator.limits, channels_[c].stretch.data(), &scan.blocks[c]);
     tail_[c] = TailLevel(in, c, scan.level[c].mean, 0, frames, rate);
   }
-  FindDrowned(in, found, rate, before);
+  FindDrowned(in, found, rate, preceding);
   for (int c = 0; c < 2; ++c) {
     DirectSound& sound = found[c].sound;
     if (sound.state == ChannelState::kOk) TimeChannel(c, sound, found[c].stretch, *out[c]);
@@ -108,10 +115,16 @@ const ClickReading& Engine::Analyse(const int16_t* interleaved, int64_t frames) 
   reading_.warnings |= pair.warnings;
   reading_.windowLength = pair.gate.length;
   reading_.delayCorrelation = pair.Correlation();
+  double alike[2];
+  for (int c = 0; c < 2; ++c) {
+    const bool timed = found[c].sound.state == ChannelState::kOk;
+    alike[c] = repeated_.Correlation(interleaved, frames, c, timed ? found[c].sound.onset : NAN);
+  }
   if (reading_.verdict == Verdict::kAccepted) {
     reading_.delayValid = true;
     reading_.delayFrames = pair.lag.lag;
     reading_.delayMs = pair.lag.lag / rate * 1000.0;
+    AddBackground(pair, alike);
   }
 
   for (int c = 0; c < 2; ++c) {
@@ -176,6 +189,42 @@ void Engine::TimeChannel(int c, DirectSound& sound, const Segment& stretch, Chan
   out.arrivalMs = out.arrivalFrames / config_.sampleRate * 1000.0;
 }
 
+void Engine::AddBackground(const PairDelay& pair, const double (&alike)[2]) {
+  double repeated = 0;
+  for (int c = 0; c < 2; ++c) {
+    if (!std::isfinite(pair.variance[c])) return;
+    if (std::isfinite(alike[c])) repeated += std::max(0.0, alike[c]) * pair.variance[c];
+  }
+  reading_.repeatedFrames = std::sqrt(repeated);
+  for (int c = 0; c < 2; ++c) {
+    Background& b = background_[c];
+    b.variance += pair.variance[c];
+    if (std::isfinite(alike[c])) {
+      b.correlation += alike[c];
+      b.squares += alike[c] * alike[c];
+      ++b.correlated;
+    }
+  }
+  ++backgroundClicks_;
+}
+
+// The share that repeats is estimated over the run, not click by click: noise
+// alone correlates near 0 either way, and only the mean tells. It counts where
+// the mean correlation stands out of its own scatter (three standard errors):
+// fresh noise before every click then adds nothing.
+double Engine::RepeatedFrames() const {
+  if (backgroundClicks_ == 0) return 0.0;
+  double variance = 0;
+  for (const Background& b : background_) {
+    if (b.correlated < 2) continue;
+    const double n = double(b.correlated), mean = b.correlation / n;
+    const double scatter = std::max(0.0, (b.squares - n * mean * mean) / (n - 1));
+    if (!(mean > kRepeatedSignificance * std::sqrt(scatter / n))) continue;
+    variance += std::min(mean, 1.0) * b.variance / double(backgroundClicks_);
+  }
+  return std::sqrt(variance);
+}
+
 bool Engine::LevelChanging(int c, double level, double background) {
   Channel& ch = channels_[c];
   ch.levels[ch.levelsSeen % kLevels] = level;  // over the oldest once all are filled
@@ -201,6 +250,9 @@ RunSummary Engine::Summarise() const {
   s.right = arrivals_[1].Summarise(config_.outlierLimit);
   s.delay = delays_.Summarise(config_.outlierLimit, kDelayGroupGapMs);
   s.warnings = warnings_ | (s.delay.twoGroups ? kTwoGroups : kNoWarning);
+  s.repeatedMs = RepeatedFrames() / config_.sampleRate * 1000.0;
+  if (s.delay.spread) s.delay.sem = std::hypot(s.delay.sem, s.repeatedMs);
+  if (s.repeatedMs >= kRepeatedWarnsMs) s.warnings |= kRepeatedBackground;
   const ClockTrend& trend = LongerTrend();
   s.driftValid = trend.Valid();
   s.driftPpm = trend.Ppm();
@@ -219,6 +271,9 @@ void Engine::Reset() {
   lastDelay_ = NAN;
   tail_[0] = tail_[1] = NAN;
   delays_.Clear();
+  repeated_.Clear();
+  background_[0] = background_[1] = Background();
+  backgroundClicks_ = 0;
   buffers_ = accepted_ = 0;
   time_ = 0;
   warnings_ = kNoWarning;

@@ -10,6 +10,7 @@
 
 #include "measure/ClickTemplate.h"
 #include "measure/Delay.h"
+#include "measure/RepeatedBackground.h"
 #include "measure/Statistics.h"
 #include "measure/Trend.h"
 
@@ -60,6 +61,10 @@ struct ClickReading {
   double delayMs = 0;
   double delayCorrelation = 0;
   double windowLength = 0;  // frames of the echo gate
+  // How far what precedes the two clicks and repeats from click to click (the
+  // room's reverberation of the steady cycle) may move the delay: one standard
+  // deviation in frames, of an accepted click. More clicks do not average it away.
+  double repeatedFrames = 0;
 };
 
 struct RunSummary {
@@ -70,6 +75,9 @@ struct RunSummary {
   uint32_t warnings = kNoWarning;  // every warning raised since the reset
   bool driftValid = false;
   double driftPpm = 0, driftUncertaintyPpm = 0;
+  // The clicks' repeatedFrames as one standard deviation of the mean delay, in
+  // milliseconds; delay.sem includes it, since more clicks do not reduce it.
+  double repeatedMs = 0;
 };
 
 // One thread at a time (the GUI thread in the program). Analyse allocates
@@ -115,6 +123,12 @@ class Engine {
 
   void TimeChannel(int c, DirectSound& sound, const Segment& stretch, ChannelReading& out);
   bool LevelChanging(int c, double level, double background);
+  // Counts what precedes an accepted click: `alike`, each channel's correlation
+  // with what preceded the last click (NaN: unknown).
+  void AddBackground(const PairDelay& pair, const double (&alike)[2]);
+  // One standard deviation, in frames, that what repeats under every click adds
+  // to the run's mean delay.
+  double RepeatedFrames() const;
   // The drift is judged on the channel that has timed more clicks.
   const ClockTrend& LongerTrend() const;
 
@@ -130,6 +144,17 @@ class Engine {
 
   Quantity arrivals_[2];
   Quantity delays_;
+  // What precedes the accepted clicks, per channel: how much of it repeats from
+  // click to click, and how far it moves the delay.
+  struct Background {
+    double correlation = 0;  // summed over the clicks it is known for
+    double squares = 0;      // ... of its squares
+    int64_t correlated = 0;
+    double variance = 0;  // frames^2, summed over the accepted clicks
+  };
+  RepeatedBackground repeated_;
+  Background background_[2];
+  int64_t backgroundClicks_ = 0;
   ClockTrend trend_[2];
   double lastDelay_ = NAN;  // frames, a guess for the next buffer's
   // The RMS at the end of the last buffer on each channel: what precedes a click

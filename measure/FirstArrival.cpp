@@ -30,6 +30,11 @@ constexpr double kReverberantRatio = 1.41;  // 3 dB
 // The stretch before a later channel's onset where no sound of the click may be:
 // ending this long before the onset (its rise may start there), at most this long.
 constexpr double kBeforeOnsetMs = 1.0, kBeforeLongestMs = 20.0, kBeforeMinMs = 2.0;
+// ... against what preceded the click, over this long; sound there when its
+// level lies this far above (1.6 dB; the reverberation of the clicks before only
+// decays there, and 10 ms of it read its level to within 5 %).
+constexpr double kBeforeClickMs = 10.0;
+constexpr double kHeardRatio = 1.2;
 // A reflection: once the direct sound has died down to this share of its top, the
 // envelope rises by this over its lowest value since, to at least this share of
 // that top and this multiple of the background. A sound that does not die down
@@ -308,16 +313,27 @@ bool ReverberantBackground(const StereoSamples<Sample>& in, int channel, double 
 
 template <typename Sample>
 bool HeardBeforeArrival(const StereoSamples<Sample>& in, int channel, double mean, double earlier,
-                        double onset, double background, double sampleRate) {
+                        double onset, double before, double sampleRate) {
   if (!(earlier < onset)) return false;
+  const Channel<Sample> x{in, channel, mean};
   const int64_t end = std::min<int64_t>(
       in.frames, static_cast<int64_t>(std::floor(onset)) - Frames(kBeforeOnsetMs, sampleRate));
-  const int64_t begin = std::max({static_cast<int64_t>(std::ceil(earlier)),
-                                  end - Frames(kBeforeLongestMs, sampleRate), int64_t{0}});
+  const int64_t first = static_cast<int64_t>(std::ceil(earlier));
+  const int64_t begin = std::max({first, end - Frames(kBeforeLongestMs, sampleRate), int64_t{0}});
   if (end - begin < Frames(kBeforeMinMs, sampleRate)) return false;
-  const Channel<Sample> x{in, channel, mean};
+  // What preceded the click: the frames before `earlier`, those before the
+  // input's start counting with `before`.
+  int64_t window = Frames(kBeforeClickMs, sampleRate);
+  const int64_t read = std::clamp<int64_t>(first, 0, window);
+  if (!std::isfinite(before)) {
+    if (read < Frames(kBeforeMinMs, sampleRate)) return false;
+    window = read;  // only what the input holds
+  }
+  const double energy = x.Energy(first - read, first) +
+                        (read < window ? double(window - read) * before * before : 0.0);
+  const double background = std::max(kQuantisationNoise, std::sqrt(energy / double(window)));
   const double level = std::sqrt(x.Energy(begin, end) / double(end - begin));
-  return level >= kReverberantRatio * background;
+  return level >= kHeardRatio * background;
 }
 
 Reflection FirstReflection(const Segment& x, int64_t peakFrame, double onset, double background,

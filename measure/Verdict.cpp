@@ -60,6 +60,8 @@ const char* Describe(Warning warning) {
       return "the direct sound is weaker than an echo";
     case kTwoGroups:
       return "the delays fall into two groups";
+    case kRepeatedBackground:
+      return "the reverberation under every click limits the accuracy";
     default:
       return "unknown warning";
   }

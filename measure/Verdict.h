@@ -41,9 +41,11 @@ enum Warning : uint32_t {
   kEchoClose = 1u << 3,          // a reflection follows within the shortest echo gate
   kDirectWeak = 1u << 4,         // a later reflection is stronger than the direct sound
   kTwoGroups = 1u << 5,          // the run's delays fall into two groups (an outlier group)
+  // the reverberation under every click, alike in each, may move the mean delay 1 us or more
+  kRepeatedBackground = 1u << 6,
 };
-constexpr uint32_t kAllWarnings =
-    kIdenticalChannels | kLevelChanging | kClockDrift | kEchoClose | kDirectWeak | kTwoGroups;
+constexpr uint32_t kAllWarnings = kIdenticalChannels | kLevelChanging | kClockDrift | kEchoClose |
+                                  kDirectWeak | kTwoGroups | kRepeatedBackground;
 
 // Short English descriptions for the command line; never null.
 const char* Describe(Verdict verdict);

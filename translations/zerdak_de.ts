@@ -179,5 +179,13 @@
         <source>The speed of sound is far from the expected value: a microphone has probably timed an echo instead of the direct sound, or the difference of the microphones&apos; distances is wrong. Check the distances, point the loudspeaker between the two microphones and bring them closer to it.</source>
         <translation>Die Schallgeschwindigkeit liegt weit neben dem erwarteten Wert: vermutlich hat ein Mikrofon ein Echo statt des Direktschalls gemessen, oder der Unterschied der Abstände der Mikrofone stimmt nicht. Prüfen Sie die Abstände, richten Sie den Lautsprecher zwischen die beiden Mikrofone und stellen Sie sie näher heran.</translation>
     </message>
+    <message>
+        <source>Reverberation limits the accuracy</source>
+        <translation>Nachhall begrenzt die Genauigkeit</translation>
+    </message>
+    <message>
+        <source>The reverberation of the clicks before lies under every click alike, so that more clicks do not average it away: the delay may be off by a few microseconds, and its uncertainty says by how much. Point the loudspeaker between the two microphones and bring them closer to it.</source>
+        <translation>Der Nachhall der vorigen Klicks liegt unter jedem Klick gleich, so dass mehr Klicks ihn nicht herausmitteln: die Laufzeit kann um einige Mikrosekunden daneben liegen, und ihre Unsicherheit sagt, um wie viel. Richten Sie den Lautsprecher zwischen die beiden Mikrofone und stellen Sie sie näher heran.</translation>
+    </message>
 </context>
 </TS>

@@ -127,6 +127,7 @@ RunReport MeasureRun::Report() const {
   report.left = summary.left;
   report.right = summary.right;
   report.delay = summary.delay;
+  report.repeatedMs = summary.repeatedMs;
   report.warnings = WarningSentences(summary.warnings, &summary);
   CompleteReport(report, tally_, judged_, Source::Live, command_.distance, command_.air);
   if (wave::CurrentBackend() == wave::Backend::Bench) {

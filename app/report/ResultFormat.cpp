@@ -110,12 +110,16 @@ SpeedReport SpeedOf(const RunReport& report) {
   return r;
 }
 
-std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* drift) {
+std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* run) {
   std::vector<std::string> out;
   for (MessageId id : messages::WarningMessages(warnings)) {
     std::string sentence = Entry(id).text;
-    if (id == MessageId::kClockDrift && drift && drift->driftValid) {
-      sentence += " The clocks differ by " + numbers::FormatNumber(drift->driftPpm, 1) + " ppm.";
+    if (id == MessageId::kClockDrift && run && run->driftValid) {
+      sentence += " The clocks differ by " + numbers::FormatNumber(run->driftPpm, 1) + " ppm.";
+    }
+    if (id == MessageId::kRepeatedBackground && run && run->repeatedMs > 0) {
+      sentence += " Here it is " + numbers::FormatNumber(run->repeatedMs * 1000, 1) +
+                  " \u00b5s (one standard deviation).";
     }
     out.push_back(sentence);
   }
@@ -233,6 +237,7 @@ void WriteReport(JsonWriter& json, const RunReport& report) {
   }
   json.Key("delay_ms");
   WriteSummary(json, report.delay);
+  if (report.arrivals) json.Key("reverberation_uncertainty_ms").Number(report.repeatedMs);
   json.Key("warnings").BeginArray();
   for (const std::string& w : report.warnings) json.String(w);
   json.EndArray();

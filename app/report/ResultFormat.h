@@ -40,6 +40,9 @@ struct RunReport {
   int64_t rejected = 0;   // judged but not accepted
   bool arrivals = false;  // left and right hold arrival times (a live run)
   measure::Summary left, right, delay;
+  // A live run's share of delay.sem from the reverberation that lies under every
+  // click alike (RunSummary::repeatedMs).
+  double repeatedMs = 0;
   std::vector<std::string> warnings;   // sentences
   std::optional<double> distance;      // m, right minus left
   measure::Air air;                    // for the expected speed of sound
@@ -57,9 +60,10 @@ struct SpeedReport {
 SpeedReport SpeedOf(const RunReport& report);
 
 // The engine's and the reader's warnings as the table's sentences, which say
-// what to do (with the clocks' drift rate when `drift` knows it), and the
-// table's advice on the most frequent reason for rejections.
-std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* drift);
+// what to do (with the clocks' drift rate and the reverberation's share of the
+// delay's uncertainty when `run` knows them), and the table's advice on the most
+// frequent reason for rejections.
+std::vector<std::string> WarningSentences(uint32_t warnings, const measure::RunSummary* run);
 std::string RejectionSentence(const VerdictTally& tally, int64_t rejected, int64_t judged,
                               Source source);
 // Why the speed of sound cannot be given although a delay was measured, or

@@ -141,6 +141,13 @@ const std::vector<Message>& Messages() {
                          "instead of the direct sound, and the mean may stand for either group. "
                          "Move the microphones away from the table and the walls and measure "
                          "again.")},
+      {MessageId::kRepeatedBackground, true,
+       QT_TRANSLATE_NOOP("Messages", "Reverberation limits the accuracy"),
+       QT_TRANSLATE_NOOP("Messages",
+                         "The reverberation of the clicks before lies under every click alike, "
+                         "so that more clicks do not average it away: the delay may be off by "
+                         "a few microseconds, and its uncertainty says by how much. Point the "
+                         "loudspeaker between the two microphones and bring them closer to it.")},
       {MessageId::kSpeedFarOff, true, QT_TRANSLATE_NOOP("Messages", "Speed of sound far off"),
        QT_TRANSLATE_NOOP("Messages",
                          "The speed of sound is far from the expected value: a microphone has "
@@ -202,6 +209,9 @@ bool WarningMessage(measure::Warning warning, MessageId* id) {
       return true;
     case measure::kTwoGroups:
       *id = MessageId::kTwoGroups;
+      return true;
+    case measure::kRepeatedBackground:
+      *id = MessageId::kRepeatedBackground;
       return true;
     case measure::kNoWarning:
       break;

@@ -39,6 +39,7 @@ enum class MessageId : int {
   kEchoClose,
   kDirectWeak,
   kTwoGroups,
+  kRepeatedBackground,
   kSpeedFarOff,  // the measured speed of sound far from the expected (measure::kFarOffPercent)
 };
 

@@ -216,11 +216,13 @@ TEST(ResultFormat, WarningsAndRejectionsSayWhatToDo) {
   measure::RunSummary drift;
   drift.driftValid = true;
   drift.driftPpm = 52.34;
+  drift.repeatedMs = 0.00274;
   const std::vector<std::string> all = WarningSentences(measure::kAllWarnings, &drift);
-  ASSERT_EQ(all.size(), 6u);
+  ASSERT_EQ(all.size(), 7u);
   EXPECT_TRUE(Contains(all[0], "identical")) << all[0];
   EXPECT_TRUE(Contains(all[1], "automatic gain control")) << all[1];
   EXPECT_TRUE(Contains(all[2], "by 52.3 ppm")) << all[2];
+  EXPECT_TRUE(Contains(all[6], "Here it is 2.7 \u00b5s")) << all[6];
   // Against the room's echoes a louder click does not help: the advice is where
   // to put the microphones.
   for (size_t i = 3; i < all.size(); ++i) {

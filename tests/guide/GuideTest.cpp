@@ -86,7 +86,7 @@ TEST(MessageTable, EveryVerdictAndWarningOfTheEngineHasAnEntry) {
       }
     }
   }
-  ASSERT_EQ(WarningBits().size(), 6u);
+  ASSERT_EQ(WarningBits().size(), 7u);
   for (measure::Warning bit : WarningBits()) {
     MessageId id;
     ASSERT_TRUE(messages::WarningMessage(bit, &id)) << measure::Describe(bit);

@@ -86,6 +86,61 @@ TEST(BenchRun, AMicrophoneThatHearsOnlyTheReverberationGivesNoDelayFromIt) {
   }
 }
 
+// In a still room the reverberation of the clicks before lies under every click
+// alike, and the error it gives the delay is the same in every click: more
+// clicks do not average it away. The run's uncertainty of the delay holds it, so
+// that the room's exact delay lies within three of them, and where it reaches
+// 1 us the run warns. Free field noise, which changes from click to click, adds
+// nothing that stays.
+TEST(BenchRun, TheReverberationUnderEveryClickIsInTheDelaysUncertainty) {
+  struct Case {
+    const char* what;
+    double rt60, left, right;
+    bool aimed;  // at the left microphone, the right one 90 degrees to the side
+    double gain;
+    bool warns;
+  } cases[] = {
+      {"free field", 0, 0.3, 0.6, false, 1, false},
+      {"rt60 0.3 s, between", 0.3, 0.3, 0.6, false, 1, false},
+      {"rt60 1 s, 1 and 2 m, between (0.9 us)", 1.0, 1.0, 2.0, false, 1, false},
+      {"rt60 1 s, aimed at the left", 1.0, 0.3, 0.6, true, 3, true},
+  };
+  for (const Case& c : cases) {
+    wave::bench::Settings s;
+    s.response = wave::bench::Response::Speaker;
+    s.left = c.left;
+    s.right = c.right;
+    s.gainLeft = s.gainRight = c.gain;
+    s.noise = 0.0002;
+    if (c.rt60 > 0) {
+      s.room = wave::bench::RoomKind::Classroom;
+      s.classroom.rt60 = c.rt60;
+      if (c.aimed) {
+        s.classroom.aim = wave::room::Aim::Left;
+        s.classroom.angleDegrees = 90;
+        s.classroom.offAxisDb = 60;
+      }
+    }
+    const double exact = wave::bench::LeftToRightFrames(s, kRate) / kRate * 1000;
+    Engine engine;
+    int buffers = 0;
+    ASSERT_TRUE(wave::bench::RecordClicks(s, 48, [&](const int16_t* samples, int frames) {
+      engine.Analyse(samples, frames);
+      if (++buffers == 16) engine.Reset();  // the reverberation has built up
+    }));
+    const RunSummary run = engine.Summarise();
+    ASSERT_GE(run.accepted, 30) << c.what;
+    EXPECT_LE(std::fabs(run.delay.mean - exact), 3 * run.delay.sem)
+        << c.what << ": off by " << (run.delay.mean - exact) * 1000 << " us, uncertainty "
+        << run.delay.sem * 1000 << " us";
+    EXPECT_EQ((run.warnings & kRepeatedBackground) != 0, c.warns)
+        << c.what << ": " << run.repeatedMs * 1000 << " us";
+    if (c.rt60 == 0) {
+      EXPECT_EQ(run.repeatedMs, 0.0) << c.what;
+    }
+  }
+}
+
 TEST(BenchRun, ADriftingPlaybackClockAndAMonoInputAreReported) {
   wave::bench::Settings s;
   s.response = wave::bench::Response::Speaker;

@@ -135,7 +135,10 @@ TEST(MeasureCommand, JsonHoldsTheListedKeysAsNumbers) {
   ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line of JSON only:\n" << r.out;
   const QJsonObject o = ParseObject(r.out);
   EXPECT_EQ(Keys(o), (std::set<std::string>{"clicks", "rejected", "left_ms", "right_ms", "delay_ms",
-                                            "warnings", "speed_of_sound", "bench_delay_ms"}));
+                                            "reverberation_uncertainty_ms", "warnings",
+                                            "speed_of_sound", "bench_delay_ms"}));
+  // The free field has no reverberation that repeats under every click.
+  EXPECT_EQ(o["reverberation_uncertainty_ms"].toDouble(-1), 0.0) << r.out;
   EXPECT_EQ(o["clicks"].toInt(-1), 5);
   EXPECT_EQ(o["rejected"].toInt(-1), 0);
   for (const char* key : {"left_ms", "right_ms", "delay_ms"}) ExpectStatistics(o, key);
