@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -181,14 +182,24 @@ QWidget* TAnalysisWindow::BuildMeasurementTab() {
   Result->setObjectName(QStringLiteral("Result"));
   row->addWidget(Result, 5);
 
-  auto* advice = new QVBoxLayout;
-  Verdict = WrappingLabel(tab, "Verdict");
-  Warnings = WrappingLabel(tab, "Warnings");
+  // The verdict and the warnings scroll where a reverberant room raises more of
+  // them than the tab has room for, rather than losing their last lines.
+  auto* adviceArea = new QScrollArea(tab);
+  adviceArea->setObjectName(QStringLiteral("Advice"));
+  adviceArea->setFrameShape(QFrame::NoFrame);
+  adviceArea->setWidgetResizable(true);
+  adviceArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* adviceText = new QWidget(adviceArea);
+  auto* advice = new QVBoxLayout(adviceText);
+  advice->setContentsMargins(0, 0, 0, 0);
+  Verdict = WrappingLabel(adviceText, "Verdict");
+  Warnings = WrappingLabel(adviceText, "Warnings");
   Warnings->setStyleSheet(QStringLiteral("color: #8a4b00"));
   advice->addWidget(Verdict);
   advice->addWidget(Warnings);
   advice->addStretch(1);
-  row->addLayout(advice, 3);
+  adviceArea->setWidget(adviceText);
+  row->addWidget(adviceArea, 3);
 
   auto* zoom = new QVBoxLayout;
   auto* header = new QHBoxLayout;

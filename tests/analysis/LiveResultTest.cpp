@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QWindow>
@@ -188,6 +190,52 @@ TEST_F(AnalysisOnBench, AMonoInputIsSaidInPlainWords) {
   Record(4);
   EXPECT_TRUE(Analysis->Warnings->text().startsWith(QStringLiteral("Beide Kanäle sind gleich")))
       << Analysis->Warnings->text().toStdString();
+}
+
+// A loudspeaker aimed at the left microphone of a reverberant classroom: the
+// reverberation under every click limits the accuracy. The window says so in
+// words a class can act on, every line of its advice can be scrolled to, and
+// the speed of sound carries the larger uncertainty.
+TEST_F(AnalysisOnBench, AReverberantRoomsLimitIsSaidAndInTheUncertainty) {
+  Room.room = wave::bench::RoomKind::Classroom;
+  Room.response = wave::bench::Response::Speaker;
+  Room.classroom.rt60 = 1.0;
+  Room.classroom.aim = wave::room::Aim::Left;
+  Room.classroom.angleDegrees = 90;
+  Room.classroom.offAxisDb = 60;
+  Room.left = 0.3;
+  Room.right = 0.6;
+  Room.gainLeft = Room.gainRight = 3;
+  Room.noise = 0.0002;
+  wave::bench::Configure(Room);
+  StartOnTheLeftChannel();
+  Record(24);
+  Type(Analysis->Result->Distance, QStringLiteral("0,3"));
+  const QString warnings = Analysis->Warnings->text();
+  EXPECT_TRUE(
+      warnings.contains(QStringLiteral("Der Nachhall der vorigen Klicks liegt unter jedem "
+                                       "Klick gleich")))
+      << warnings.toStdString();
+  const ResultData& shown = Analysis->Result->Shown();
+  ASSERT_TRUE(shown.delay.spread);
+  EXPECT_GT(shown.delay.sem, 0.001) << "a microsecond or more";
+  EXPECT_LE(std::fabs(shown.delay.mean - ExactDelayMs()), 3 * shown.delay.sem);
+  const SpeedResult speed = Analysis->Result->SpeedNow();
+  EXPECT_GT(speed.speed.uncertainty, 1.0) << "m/s";
+
+  // A distance mistyped tenfold adds a third warning: more than the tab holds.
+  Type(Analysis->Result->Distance, QStringLiteral("0,03"));
+  QCoreApplication::processEvents();  // the scroll area takes the new texts' size
+  SavePicture(*Analysis, "analysis-reverberant.png");
+  auto* advice = Analysis->findChild<QScrollArea*>(QStringLiteral("Advice"));
+  ASSERT_NE(advice, nullptr);
+  EXPECT_GT(advice->verticalScrollBar()->maximum(), 0) << "three warnings need the scroll bar";
+  advice->verticalScrollBar()->setValue(advice->verticalScrollBar()->maximum());
+  const QRect shownPart =
+      advice->viewport()->rect().translated(0, advice->verticalScrollBar()->value());
+  const QRect last = Analysis->Warnings->geometry();
+  EXPECT_GE(shownPart.bottom(), last.bottom()) << "the last line of the advice can be read";
+  SavePicture(*Analysis, "analysis-reverberant-scrolled.png");
 }
 
 // ---- Inputs ------------------------------------------------------------------------------
