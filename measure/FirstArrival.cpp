@@ -381,11 +381,11 @@ template double TailLevel(const StereoSamples<int16_t>&, int, double, int64_t, i
 template double TailLevel(const StereoSamples<float>&, int, double, int64_t, int64_t, double);
 template bool ReverberantBackground(const StereoSamples<int16_t>&, int, double, double, double,
                                     double);
+template bool ReverberantBackground(const StereoSamples<float>&, int, double, double, double,
+                                    double);
 template bool HeardBeforeArrival(const StereoSamples<int16_t>&, int, double, double, double, double,
                                  double);
 template bool HeardBeforeArrival(const StereoSamples<float>&, int, double, double, double, double,
                                  double);
-template bool ReverberantBackground(const StereoSamples<float>&, int, double, double, double,
-                                    double);
 
 }  // namespace measure

@@ -64,12 +64,12 @@ bool ReverberantBackground(const StereoSamples<Sample>& in, int channel, double 
 // onset) and 1 ms before `onset`, its last 20 ms at most, lies 1.6 dB or more
 // above that of the 10 ms before `earlier` (those before the input's start
 // counting with the RMS `before`; NaN: unknown, and only those after it count).
-// Nothing of a click reaches a
-// microphone before its direct sound, so what rose there is the click's own
-// reverberation or reflections, and the direct sound is lost in them: the
-// arrival that stands clear later is a reflection (a loudspeaker that faces a
-// wall rather than this microphone). False when that stretch is shorter than
-// 2 ms, or when less than 2 ms of what preceded the click is known.
+// Nothing of a click reaches a microphone before its direct sound, so what rose
+// there is the click's own reverberation or reflections, and the direct sound is
+// lost in them: the arrival that stands clear later is a reflection (a
+// loudspeaker that faces a wall rather than this microphone). False when that
+// stretch is shorter than 2 ms, or when less than 2 ms of what preceded the click
+// is known.
 template <typename Sample>
 bool HeardBeforeArrival(const StereoSamples<Sample>& in, int channel, double mean, double earlier,
                         double onset, double before, double sampleRate);
